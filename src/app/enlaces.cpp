@@ -78,13 +78,6 @@ std::optional<InformeSalida>& informe_salida() {
     return informe;
 }
 
-// The simulated fiscal printer in the working folder: behind both controls, and behind the
-// library while Epson's own is not installed.
-ImpresoraFiscalSimulada& impresora_simulada() {
-    static ImpresoraFiscalSimulada impresora([] { return Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta); });
-    return impresora;
-}
-
 // Epson's own library, looked for in the folder IF_Carpeta_Epson names, then beside the program.
 BibliotecaEpsonEnlazada& biblioteca_epson() {
     static BibliotecaEpsonEnlazada biblioteca([] { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kCarpetaEpson); },
@@ -117,11 +110,7 @@ std::pair<BibliotecaEpsonFiscal*, bool> elegir_biblioteca_epson() {
 }
 
 void enlazar_impresora_fiscal(Enganches_frmMain& main) {
-    ImpresoraFiscalSimulada& simulada = impresora_simulada();
-    simulada.emisor_monotributo = [] { return Facturacion::comercio_monotributo(); };
-    // The Epson and Hasar controls exist only on Windows: those models stay on the simulated printer.
-    Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson,
-                                        [] { return biblioteca_epson().problema(); }};
+    enlazar_dispositivos_fiscales();
 
     // The window's load goes on when the device does not take its port or speed.
     main.IF_Configurar_Puerto = [](frmMain&) {
@@ -131,14 +120,27 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
                                             QStringLiteral("E"));
     };
 
-    // The sale sequence and the voucher numbers invoicing reads.
-    Impresora_Fiscal::enlazar_servicios_venta();
-
     // The fiscal settings dialog, from the status bar's printer panel and the configuration tab.
     main.mostrar_conf_impresora = [](frmMain& ventana) { frmConfImpresora::mostrar(&ventana); };
 }
 
 }  // namespace
+
+ImpresoraFiscalSimulada& impresora_simulada() {
+    static ImpresoraFiscalSimulada impresora([] { return Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta); });
+    return impresora;
+}
+
+void enlazar_dispositivos_fiscales() {
+    ImpresoraFiscalSimulada& simulada = impresora_simulada();
+    // The printer issues C as the shop is registered, by the one rule of the shop's class.
+    simulada.emisor_monotributo = [] { return Facturacion::comercio_monotributo(); };
+    // The Epson and Hasar controls exist only on Windows: those models stay on the simulated printer.
+    Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson,
+                                        [] { return biblioteca_epson().problema(); }};
+    // The sale sequence and the voucher numbers invoicing reads.
+    Impresora_Fiscal::enlazar_servicios_venta();
+}
 
 void enviar_informe_salida() {
     if (!informe_salida()) return;

@@ -502,12 +502,15 @@ void agregar_campo_alicuotas_facturas() {
 void crear_indices_faltantes() {
     // The sales by reference and by CUIT, and every look-up of an article's marks, orders
     // and units by supplier and code (the article panel asks on each row shown).
-    // A sale's electronic voucher by its CAE, and the sales of a period by their day.
+    // A sale's electronic voucher by its CAE, and the sales of a period by their day. A
+    // printer's series by its tickets' numbers: the highest one a point of sale holds of each
+    // letter and kind is one seek, whatever the number of sales.
     struct Indice {
         const char* nombre;
         const char* tabla;
         QString columnas;
         const char* campo;  // a column added by a schema step: the index waits for it
+        const char* donde = nullptr;  // the rows it holds, when not all
     };
     static const Indice indices[] = {
         {"idx_facturas_nro_referencia", "Brisolvek_facturas", QStringLiteral("nro_referencia"), "nro_referencia"},
@@ -517,6 +520,9 @@ void crear_indices_faltantes() {
         {"idx_unidades_articulo_articulo", "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
         {"idx_facturas_fe_cae_numero", "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
         {"idx_facturas_dia", "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
+        {"idx_facturas_serie_ticket", "Brisolvek_facturas",
+         QStringLiteral("IFNULL(Simulado, 0), tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)"),
+         "Simulado", "IFNULL(FE_CAE_numero, '') = ''"},
     };
     for (const Indice& indice : indices) {
         try {
@@ -524,8 +530,8 @@ void crear_indices_faltantes() {
             DB_Functions::Conexion conexion;
             conexion.abrir(kInternal);
             conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice.nombre) + QStringLiteral(" ON ") +
-                              QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + indice.columnas +
-                              QLatin1Char(')'));
+                              QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + indice.columnas + QLatin1Char(')') +
+                              (indice.donde ? QStringLiteral(" WHERE ") + QString::fromLatin1(indice.donde) : QString()));
         } catch (const ErrorBrisolvek& error) {
             // The program works without it, only slower: the log says why, and the start goes on.
             const QString causa = DB_Functions::causa_para_usuario(error);

@@ -40,6 +40,8 @@ const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
 // its last number of that letter before the close. Files without them have none.
 const QString kLetraImpresa = QStringLiteral("letra_impresa");
 const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
+// The highest number the printer answered after the print. Files without it have none.
+const QString kNumeroRespondido = QStringLiteral("numero_respondido");
 // A credit note's invoice by its voucher, which a restore keeps while it renumbers the rows:
 // read back, the note's reference is that invoice's ID now. Older files have none and keep
 // the ID they were written with.
@@ -151,6 +153,7 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
             objeto[kLetraImpresa] = p.letra_impresa;
             objeto[kUltimoImpresa] = p.ultimo_impresa;
         }
+        if (!p.numero_respondido.isEmpty()) objeto[kNumeroRespondido] = p.numero_respondido;
     }
     return objeto;
 }
@@ -210,6 +213,13 @@ Pendiente leer_pendiente(const QString& ruta) {
     pendiente.cerrado = objeto.value(kCerrado).toBool();
     pendiente.letra_impresa = objeto.value(kLetraImpresa).toString();
     pendiente.ultimo_impresa = objeto.value(kUltimoImpresa).toString();
+    // Only a number after the one before the print is an answer that moved on.
+    {
+        bool entero = false;
+        const QString respondido = objeto.value(kNumeroRespondido).toString().trimmed();
+        const qlonglong n = respondido.toLongLong(&entero);
+        if (entero && n > ultimo_del_ticket(pendiente).trimmed().toLongLong()) pendiente.numero_respondido = QString::number(n);
+    }
     if (objeto.value(kEstado).toString() == kSolicitandoCae) {
         pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
         if (pendiente.afip->numero.toLongLong() <= 0)

@@ -16,18 +16,23 @@ namespace {
 // Numbers a printed sale under the printer's own number, of the letter it printed when that is
 // another (`letra_impresa`): the TM-T900FA's also goes into its reference, as a sale printed
 // on it is known by it.
-void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QString& letra_impresa) {
+// `modelo`: the printer's that printed it when it is not the configured one.
+void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QString& letra_impresa, const QString& punto_de_venta,
+                           const QString& modelo = QString()) {
     if (!letra_impresa.isEmpty()) poner_columna(venta, "letra", letra_impresa);
+    if (!punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", punto_de_venta);
     const QString letra = columna(venta, "letra").toString();
     const QString tipo = columna(venta, "tipo").toString();
-    venta.cabecera[0] = (numerada_por_impresora(tipo) ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
-    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900) poner_columna(venta, "nro_referencia", numero);
+    venta.cabecera[0] =
+        (numerada_por_impresora(tipo, modelo) ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
+    if ((modelo.isEmpty() ? INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) : modelo) == kModeloTM900)
+        poner_columna(venta, "nro_referencia", numero);
 }
 
 }  // namespace
 
-bool numerada_por_impresora(const QString& tipo) {
-    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+bool numerada_por_impresora(const QString& tipo, const QString& de_modelo) {
+    const QString modelo = de_modelo.isEmpty() ? INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) : de_modelo;
     return modelo == kModeloTM900 || modelo == QLatin1String("Epson") || (modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"));
 }
 
@@ -92,12 +97,24 @@ qint32 guardar_terminada(const QString& ruta, const VentaArmada& venta, const QS
 
 }  // namespace
 
-Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
-    const Veredicto v = decidir_ticket(p);
+namespace {
+
+// Settles a ticket in flight by the verdict `v` on it (see asentar_ticket); `modelo` the printer's
+// that printed it when it is not the configured one.
+Resolucion asentar_veredicto(const QString& ruta, Pendiente& p, const Veredicto& v, const QString& respondido, bool su_carrito,
+                             const QString& modelo = QString()) {
     Resolucion r;
     r.causa = v.causa;
     if (v.estado == Estado::SinSaber) {
         r.para_mas_tarde = v.para_mas_tarde;
+        // The number the printer answered for it now stays the ticket's, whatever comes later.
+        if (p.numero_respondido != respondido) {
+            try {
+                escribir_en(ruta, objeto_pendiente(p));
+            } catch (const ErrorBrisolvek& error) {
+                registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) + QLatin1Char(')'), "E");
+            }
+        }
         registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(p.venta) +
                       QStringLiteral(") quedó sin saber si se imprimió su ticket: ") + v.causa + QStringLiteral("; se vuelve a consultar al volver a facturar"),
                   "E");
@@ -114,10 +131,25 @@ Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
                   "I");
         return r;
     }
-    r = asentar_emitido(ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero, v.letra); }, su_carrito);
+    r = asentar_emitido(
+        ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero, v.letra, v.punto_de_venta, modelo); }, su_carrito);
     r.numero = v.numero;
     r.letra = v.letra;
+    r.punto_de_venta = v.punto_de_venta;
     return r;
+}
+
+}  // namespace
+
+Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
+    const QString respondido = p.numero_respondido;
+    const Veredicto v = decidir_ticket(p);
+    return asentar_veredicto(ruta, p, v, respondido, su_carrito);
+}
+
+Resolucion asentar_ticket_de_otra_impresora(const QString& ruta, Pendiente& p, const QString& configurada, bool su_carrito) {
+    const Veredicto v = decidir_ticket_de_otra_impresora(p, configurada);
+    return asentar_veredicto(ruta, p, v, p.numero_respondido, su_carrito, p.dispositivo.section(QLatin1Char('|'), 0, 0));
 }
 
 Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito) {
@@ -200,9 +232,10 @@ Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
 }
 
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                             const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa) {
+                             const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa,
+                             const QString& punto_de_venta) {
     VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
-    numerar_por_impresora(venta, numero, letra_impresa);
+    numerar_por_impresora(venta, numero, letra_impresa, punto_de_venta);
     // The file written before the print still stands for the sale, and its number decides it.
     return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de imprimir"));
 }

@@ -21,8 +21,10 @@
 // opened under another letter than the one asked (the TM-T900FA reports its type) is noted,
 // with the printer's last number of that letter, before it is closed: that letter and number
 // decide it, and the sale is stored under them. A number still the one from before the print
-// is never a ticket's. A press that settles an earlier voucher stops there: asking a new one
-// is the next press.
+// is never a ticket's. Every number the printer answered as the ticket's is kept: an answer
+// lower than it, later (after midnight, after a restore), is behind its time, never the
+// ticket's number. A press that settles an earlier voucher stops there: asking a new one is
+// the next press.
 //
 // The machinery lives in namespace En_Vuelo, one job a file, each below this header:
 //   archivo_venta_pendiente   the pending record's file form (pedido as written, read back)
@@ -63,6 +65,11 @@ struct Pendiente {
     // not), which may be another than the one asked, and the number it reported for it.
     QString letra_impresa, numero_impreso;
     QString ultimo_impresa;     // another letter's: the printer's last number of it before the close
+    // The highest number of the ticket's letter the printer answered after the print that moved
+    // on from the one before it (or that its close reported as the ticket's), kept across presses
+    // and starts: a later, lower answer is behind its time, never the ticket's number. "" while
+    // it answered none.
+    QString numero_respondido;
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
 
@@ -81,6 +88,10 @@ struct Veredicto {
     Estado estado = Estado::SinSaber;
     QString numero;   // Emitido: the device's own number
     QString letra;    // Emitido under another letter than the one asked: that letter
+    // Emitido by a printer whose number its series holds at the sale's point of sale already,
+    // but not at the one configured now: that point of sale (a new printer's, set after it
+    // printed), which the sale is stored under.
+    QString punto_de_venta;
     QString cae, vencimiento;
     // Emitido by the tax authority's record: its net and VAT in cents (nullopt when it gave
     // none), which the stored sale takes.
@@ -98,6 +109,7 @@ struct Resolucion {
     QString cae;
     QString numero;
     QString letra;    // a ticket printed under another letter than the one asked: that letter
+    QString punto_de_venta;  // a ticket stored under another point of sale than its sale's (Veredicto::punto_de_venta)
     QString causa;
     QString carrito;  // what became of the cart that held the sale ("" when none did)
     bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)
@@ -136,9 +148,9 @@ struct Previas {
 // A header column of the sale by name, and set.
 QVariant columna(const VentaArmada& venta, const char* nombre);
 void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor);
-// Whether a printed sale of this kind is stored under the configured printer's own number
-// (else under the program's counter).
-bool numerada_por_impresora(const QString& tipo);
+// Whether a printed sale of this kind is stored under the printer's own number (else under the
+// program's counter): the configured printer's, or the model `modelo`'s when given.
+bool numerada_por_impresora(const QString& tipo, const QString& modelo = QString());
 // Whether a sale of this kind is a credit note, which the printers number apart.
 inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
 

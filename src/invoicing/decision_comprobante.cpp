@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/serie_impresora.h"
 #include "invoicing/venta_guardada.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/veredictos_dispositivo.h"
@@ -129,38 +130,49 @@ qlonglong numero_de(const QString& texto) {
     return entero ? n : 0;
 }
 
-// The stored sale, other than `venta`, of its letter and kind at `punto_de_venta` whose
-// `columna_numero` (a fixed column name) holds `numero`, as the clerk reads it. The point of
-// sale and the number are compared by value: a sale keeps them as they were typed or sent
-// ("0003", "00000001", " 1").
+// The stored sale, other than `venta`, of its kind at `punto_de_venta` whose `columna_numero`
+// (a fixed column name) holds `numero`, as the clerk reads it: of the printer's series of its
+// letter for a ticket (serie_impresora.h), of its letter for a voucher of the tax authority. The
+// point of sale and the number are compared by value: a sale keeps them as they were typed or
+// sent ("0003", "00000001", " 1").
 QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlonglong numero, const QString& punto_de_venta) {
     const auto columna = [&](const char* nombre) { return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre))); };
     // A printer's ticket is held by the tickets of its kind of printer (simulated or real), a
     // CAE's number by the vouchers of the tax authority: the rows the file keeps unique.
     const bool ticket = qstrcmp(columna_numero, "nro_ticket") == 0;
-    QVariantList parametros{numero, columna("letra"), columna("tipo"), numero_de(punto_de_venta), venta.nro_referencia()};
+    const QStringList letras = ticket ? letras_de_serie(columna("letra").toString()) : QStringList{columna("letra").toString()};
+    QVariantList parametros{numero};
+    for (const QString& l : letras) parametros << l;
+    parametros << columna("tipo") << numero_de(punto_de_venta) << venta.nro_referencia();
     if (ticket) parametros << numero_de(columna("Simulado").toString());
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total FROM Brisolvek_facturas WHERE CAST(TRIM(") +
-            QLatin1String(columna_numero) +
-            QStringLiteral(") AS INTEGER) = ? AND letra = ? AND tipo = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
+        QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total, letra FROM Brisolvek_facturas WHERE CAST(TRIM(") +
+            QLatin1String(columna_numero) + QStringLiteral(") AS INTEGER) = ? AND letra IN (") +
+            QStringList(letras.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+            QStringLiteral(") AND tipo = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
                            "AND IFNULL(nro_referencia, '') <> ? AND ") +
             (ticket ? QStringLiteral("IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ?") : QStringLiteral("IFNULL(FE_CAE_numero, '') <> ''")) +
             QStringLiteral(" ORDER BY id LIMIT 1"),
         QStringLiteral("internal"), parametros);
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return QString();
     const QString cae = DB_Functions::texto_o_vacio(filas.valor(2, 0));
-    return QStringLiteral("referencia ") + DB_Functions::texto_o_vacio(filas.valor(0, 0)) + QStringLiteral(" del ") +
+    // Another letter of the series is named: its number is the one this ticket would take.
+    const QString letra = DB_Functions::texto_o_vacio(filas.valor(4, 0));
+    const bool otra = letra.compare(columna("letra").toString().trimmed(), Qt::CaseInsensitive) != 0;
+    return (otra ? QStringLiteral("ticket ") + letra + QLatin1Char(' ') + QString::number(numero) + QStringLiteral(", ") : QString()) +
+           QStringLiteral("referencia ") + DB_Functions::texto_o_vacio(filas.valor(0, 0)) + QStringLiteral(" del ") +
            DB_Functions::texto_o_vacio(filas.valor(1, 0)) + (cae.isEmpty() ? QString() : QStringLiteral(", CAE ") + cae) + QStringLiteral(", total $ ") +
            Numeros::texto_dinero_con_miles(std::fabs(filas.valor(3, 0).toDouble()));
 }
 
 }  // namespace
 
-QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero) {
+QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero, const QString& punto_de_venta) {
     const qlonglong n = numero_de(numero);
     if (n <= 0) return QString();
-    return guardada_con(venta, "nro_ticket", n, venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String("Puntoventa"))).toString());
+    return guardada_con(venta, "nro_ticket", n,
+                        punto_de_venta.isEmpty() ? venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String("Puntoventa"))).toString()
+                                                 : punto_de_venta);
 }
 
 QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido) {
@@ -244,6 +256,30 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
                     ninguno(ahora) ? QStringLiteral("el ticket que la impresora fiscal dijo cerrar")
                                    : QStringLiteral("el ticket ") + ahora + QStringLiteral(" de la impresora fiscal"),
                     venta, guardar_con, impide);
+    return decision;
+}
+
+DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& impresora,
+                                                const QString& configurada, const QString& ticket, const QString& guardada) {
+    const QString antes = ultimo_antes.trimmed();
+    const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
+                                 (mismo_numero(antes, QString()) ? QStringLiteral("\n    cuando aquella impresora no tenía ningún comprobante de esa letra")
+                                                                 : QStringLiteral("\n    cuando el último comprobante de aquella impresora era el ") + antes);
+    const QString tiene = QStringLiteral("Si aquella impresora lo imprimió, es su ticket ") + ticket +
+                          QStringLiteral(": revise el papel de aquella impresora (su último ticket) o su memoria fiscal.");
+    const QString guardar_con = QStringLiteral("el ticket ") + ticket + QStringLiteral(" de aquella impresora");
+    Sujeto sujeto = venta_o_nota(false);
+    sujeto.al_liberar += QStringLiteral(". Si aquella impresora lo hubiera impreso, ese ticket quedaría fuera de los libros");
+    const DecisionCajero decision = preguntar(
+        QStringLiteral("El ticket de esta venta quedó sin decidir en la impresora fiscal ") + impresora +
+            QStringLiteral(", que ya no es la configurada (") + configurada +
+            QStringLiteral("): sólo aquella impresora dice si lo imprimió, y la configurada ahora no puede decirlo."),
+        pedido_texto, tiene, guardar_con,
+        QStringLiteral("Mientras tanto no se imprime otro ticket; vuelva a configurar aquella impresora en «Configuración Impresora Fiscal» para "
+                       "que diga si lo imprimió."),
+        ya_guardado(guardar_con, guardada, sujeto), sujeto);
+    anotar_decision(decision, QStringLiteral("el ticket ") + ticket + QStringLiteral(" de la impresora fiscal ") + impresora, venta, guardar_con,
+                    ya_guardado(guardar_con, guardada, sujeto), sujeto);
     return decision;
 }
 

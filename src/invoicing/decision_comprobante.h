@@ -24,8 +24,9 @@ enum class DecisionCajero { EsEstaVenta, NoEsEstaVenta, MasTarde };
 
 // The stored sale, other than `venta` (another reference), of the same letter and kind that
 // already holds the voucher, as the clerk reads it (its reference, date, CAE and total); ""
-// when none does. The printer's number at the sale's point of sale:
-QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero);
+// when none does. The printer's number in the series of the sale's letter (serie_impresora.h)
+// at the sale's point of sale, or at `punto_de_venta` when given:
+QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero, const QString& punto_de_venta = QString());
 // The tax authority's number asked in `pedido` at its point of sale:
 QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido);
 
@@ -47,5 +48,15 @@ QString alicuota_afip_legible(const QString& bloque);
 // printed after it has another.
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
                                         const QString& motivo, const QString& guardada);
+
+// A ticket left undecided on a printer that is not the one configured now and that the clerk
+// says is gone (`impresora` and `configurada` as the clerk reads them): only that printer tells
+// whether it printed, and the clerk, with its paper at hand, says. Yes: it is its ticket `ticket`
+// ("B 38 del punto de venta 3", the next number after the one before the print), stored once;
+// no: the sale is released, which leaves that ticket out of the books if it was printed after
+// all; or later. `guardada` names the stored sale that holds that number already ("" when none):
+// then only releasing or waiting is offered.
+DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& impresora,
+                                                const QString& configurada, const QString& ticket, const QString& guardada);
 
 }  // namespace Facturacion

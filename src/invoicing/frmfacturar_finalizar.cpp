@@ -541,8 +541,13 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             }
         } else {
             const auto& simulada = servicios_fiscales().impresora_simulada;
+            // The ticket by its letter, as the sale was stored (the printer may have given another).
+            const QString letra = DB_Functions::obtener_valor(QStringLiteral("SELECT letra FROM Brisolvek_facturas WHERE ID = ?"),
+                                                              QStringLiteral("internal"), {id})
+                                      .trimmed();
             informar_venta(QStringLiteral("Impresión Correcta"),
-                     QStringLiteral("Se imprimio el Ticket Factura ") + (numero_emitido.isEmpty() ? numero_ticket_impreso() : numero_emitido) +
+                     QStringLiteral("Se imprimió el Ticket Factura ") + (letra.isEmpty() ? QString() : letra + QLatin1Char(' ')) +
+                         (numero_emitido.isEmpty() ? numero_ticket_impreso() : numero_emitido) +
                          (simulada && simulada() ? QStringLiteral(" en la impresora fiscal simulada (no es un comprobante fiscal)")
                                                  : QString()));
         }

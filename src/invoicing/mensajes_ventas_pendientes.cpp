@@ -260,8 +260,8 @@ bool preguntar_misma_impresora(const QString& venta, const QString& antes, const
         QStringLiteral(", y ahora está configurada la impresora ") + impresora_legible(ahora) + QStringLiteral(":\n    ") + venta +
         QStringLiteral("\n\nSólo el último comprobante de la impresora en que se imprimió dice si ese ticket existe, y mientras tanto no se imprime "
                        "otro ticket. No vuelva a facturar ese carrito.\nSí: es la misma impresora (se cambió su modelo o su puerto en la "
-                       "configuración). Se le pregunta ahora su último comprobante.\nNo: es otra impresora. Vuelva a configurar aquella para que "
-                       "diga si imprimió el ticket.");
+                       "configuración). Se le pregunta ahora su último comprobante.\nNo: es otra impresora. Se le pregunta después si aquella "
+                       "imprimió el ticket.");
     return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Impresora fiscal"),
                                          Dialogos::Respuesta::No) == Dialogos::Respuesta::Si;
 }
@@ -277,7 +277,8 @@ void informar_tickets_de_otra_impresora(const QStringList& tickets) {
 QString estado_ticket_de_otra(bool preguntable) {
     return preguntable ? QStringLiteral("al facturar se le preguntará si la impresora configurada ahora es la misma")
                        : QStringLiteral("la impresora configurada ahora no puede ser aquella; vuelva a configurar aquella impresora en "
-                                        "«Configuración Impresora Fiscal» para que diga si imprimió el ticket");
+                                        "«Configuración Impresora Fiscal» para que diga si imprimió el ticket, o, si ya no la tiene, al "
+                                        "facturar diga usted si lo imprimió");
 }
 
 void informar_ticket_tras_otra_impresora(const QStringList& tickets, bool preguntable) {
@@ -334,20 +335,32 @@ void informar_impresora_sin_numero() {
                        Dialogos::Icono::Exclamacion);
 }
 
-void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa) {
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, const QString& ticket) {
     // A ticket is issued only by its close: one never asked to close was not issued, though the
     // record stays until the printer's number says so.
-    informar_impresora(
-        !ok && !cierre_pedido
-            ? QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
-                  QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
-                                 "nuevo: antes de imprimir se confirmará con la impresora.")
-            : (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
-                  : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
-                  causa +
-                  QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
-                                 "o al abrir el programa. No vuelva a facturar este carrito."),
-        Dialogos::Icono::Exclamacion);
+    if (!ok && !cierre_pedido && ticket.isEmpty()) {
+        informar_impresora(QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
+                               QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
+                                              "nuevo: antes de imprimir se confirmará con la impresora."),
+                           Dialogos::Icono::Exclamacion);
+        return;
+    }
+    // The printer told the ticket's number, and something else keeps the sale from being stored
+    // under it: the number stays the ticket's.
+    if (!ticket.isEmpty()) {
+        informar_impresora(QStringLiteral("La impresora fiscal imprimió el ticket ") + ticket +
+                               QStringLiteral(" de esta venta, pero la venta no se guardó todavía: ") + causa +
+                               QStringLiteral(". La venta queda pendiente con ese número y se guardará al volver a facturar o al abrir el programa. "
+                                              "No vuelva a facturar este carrito."),
+                           Dialogos::Icono::Exclamacion);
+        return;
+    }
+    informar_impresora((ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
+                           : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
+                           causa +
+                           QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
+                                          "o al abrir el programa. No vuelva a facturar este carrito."),
+                       Dialogos::Icono::Exclamacion);
 }
 
 void informar_ticket_para_mas_tarde(const QString& causa) {

@@ -112,8 +112,9 @@ void informar_ticket_propio_sin_decidir(const QString& causa);
 void informar_impresora_sin_numero();
 
 // The printer did not tell whether it printed the ticket (`ok`: it said it closed it;
-// `cierre_pedido`: the close was asked, without it no ticket was issued).
-void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa);
+// `cierre_pedido`: the close was asked, without it no ticket was issued), or told its number
+// (`ticket`, "B 1") and the sale could not be stored under it yet (`causa` says why).
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, const QString& ticket = QString());
 
 // The printer said it closed the ticket and its number did not move, or its number moved past
 // the next one (`causa` says so); asked, the clerk left it for later.

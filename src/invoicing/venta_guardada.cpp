@@ -24,7 +24,7 @@ const QString kInternal = QStringLiteral("internal");
 const QString kOrigenVenta = QStringLiteral("Facturacion");
 
 // Places of the header values that name a stored sale.
-enum : int { kNroTicket = 0, kFecha = 1, kLetra = 2, kTipo = 4, kMaquina = 20, kReferencia = 22, kCae = 23 };
+enum : int { kNroTicket = 0, kFecha = 1, kLetra = 2, kPuntoVenta = 3, kTipo = 4, kMaquina = 20, kReferencia = 22, kCae = 23 };
 
 // NumeroONulo: a number, or Null when the caller has none (an empty text).
 enum class Forma { Texto, Numero, NumeroONulo, TextoONulo };
@@ -425,14 +425,17 @@ std::optional<qint32> venta_ya_guardada(Transaccion& transaccion, const VentaArm
                                       QStringLiteral(" ORDER BY id LIMIT 1"),
                                   {venta.cae()});
     if (filas.isEmpty())
-        // Of the same kind, letter and number too: where the reference is the ticket's number
-        // (a printer that numbers its own tickets), A 1 and B 1 of one second share the rest.
+        // Of the same kind, letter, point of sale and number too: where the reference is the
+        // ticket's number (a printer that numbers its own tickets), A 1 and B 1 of one second share
+        // the rest, and so do the B 1 of a printer and of the new one put in its place.
         filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? AND fecha = ? AND maquina = ?"
                                                  " AND IFNULL(tipo, '') = ? AND IFNULL(letra, '') = ?"
+                                                 " AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = CAST(TRIM(?) AS INTEGER)"
                                                  " AND CAST(IFNULL(nro_ticket, 0) AS INTEGER) = CAST(? AS INTEGER)") +
                                       otros + QStringLiteral(" ORDER BY id LIMIT 1"),
                                   {venta.nro_referencia(), venta.fecha(), venta.maquina(), venta.cabecera.value(kTipo).toString(),
-                                   venta.cabecera.value(kLetra).toString(), venta.cabecera.value(kNroTicket).toLongLong()});
+                                   venta.cabecera.value(kLetra).toString(), venta.cabecera.value(kPuntoVenta).toString(),
+                                   venta.cabecera.value(kNroTicket).toLongLong()});
     if (filas.isEmpty()) return std::nullopt;
     return static_cast<qint32>(filas.first().value(0).toLongLong());
 }

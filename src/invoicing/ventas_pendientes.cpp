@@ -84,6 +84,23 @@ bool es_la_misma_impresora(const QString& ruta, Pendiente& pendiente, const QStr
     return true;
 }
 
+// A ticket left in flight on a printer that is not `configurada` and cannot be asked: the clerk,
+// with that printer's paper at hand, says whether it printed it (stored, told), not (released),
+// or leaves it (SinSaber). `previas` takes what the press must say or stop on.
+Resolucion decidir_ticket_de_otra(const QString& ruta, Pendiente& pendiente, const QString& configurada, const VentaArmada& actual,
+                                  Previas& previas) {
+    const bool misma = misma_venta(pendiente.venta, actual);
+    const VentaArmada antes = pendiente.venta;
+    const Resolucion r = asentar_ticket_de_otra_impresora(ruta, pendiente, configurada, !misma);
+    if (r.decision == Decision::SinSaber) return r;
+    previas.informado = true;
+    if (r.decision == Decision::NoRegistrada) return r;
+    informar_ticket_recuperado(r, antes, pendiente.venta, misma);
+    if (misma) previas.propia = r;
+    else previas.guardadas << r.numero;
+    return r;
+}
+
 // Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk. A
 // ticket asked under another model or port may have been printed by this same printer, whose
 // number then moved with it: nothing prints while it stays, and the clerk says whether the
@@ -94,17 +111,22 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
         if (!pendiente.imprimiendo) continue;
         // The clerk is asked only where the two can be one device.
         bool confirmada = false;
+        const bool misma = misma_venta(pendiente.venta, actual);
+        const VentaArmada antes = pendiente.venta;
         if (de_otra_impresora(pendiente, dispositivo)) {
             const bool preguntable = puede_ser_la_misma(pendiente.dispositivo, dispositivo);
             if (!preguntable || !es_la_misma_impresora(ruta, pendiente, dispositivo)) {
-                previas.de_otra_impresora << ticket_de_otra_impresora(pendiente);
-                previas.de_otra_preguntable = previas.de_otra_preguntable || preguntable;
+                // That printer is not the one configured now: the clerk, with its paper at hand,
+                // may say whether it printed the ticket, or leave it waiting for that printer.
+                const QString de_otra = ticket_de_otra_impresora(pendiente);
+                if (decidir_ticket_de_otra(ruta, pendiente, dispositivo, actual, previas).decision == Decision::SinSaber) {
+                    previas.de_otra_impresora << de_otra;
+                    previas.de_otra_preguntable = previas.de_otra_preguntable || preguntable;
+                }
                 continue;
             }
             confirmada = true;
         }
-        const bool misma = misma_venta(pendiente.venta, actual);
-        const VentaArmada antes = pendiente.venta;
         const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
         if (r.decision == Decision::NoRegistrada) {
             // Never printed. Said when the clerk had to say which printer it was: the sale he
@@ -366,6 +388,29 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                     vuelo.pendiente.afip ? vuelo.pendiente.afip->punto_de_venta : QString());
 }
 
+namespace {
+
+// A press whose earlier tickets settled this cart's own ticket, or stored another sale's, stops
+// there, the clerk told: true.
+bool detenida_por_previas(const Previas& previas, bool* impresa, QString* numero) {
+    if (previas.propia) {
+        if (previas.propia->decision == Decision::SinSaber) {
+            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde(previas.propia->causa);
+            else informar_ticket_propio_sin_decidir(previas.propia->causa);
+        }
+        if (impresa) *impresa = previas.propia->emitido();
+        if (numero) *numero = previas.propia->numero;
+        return true;
+    }
+    if (!previas.guardadas.isEmpty()) {
+        informar_ticket_tras_guardadas(previas.guardadas);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora) {
     Pendiente p;
     p.venta = venta;
@@ -388,14 +433,22 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     const QString dispositivo = impresora_configurada();
     if (dispositivo.isEmpty()) {
         // A ticket left undecided on a printer that keeps its number: only that printer tells
-        // whether it printed, and nothing prints while it waits.
+        // whether it printed, or the clerk with its paper at hand; nothing prints while it waits.
         QStringList otras;
-        for (const auto& [ruta, p] : pendientes_legibles())
-            if (p.imprimiendo) otras << ticket_de_otra_impresora(p);
+        Previas previas;
+        const VentaArmada actual = armar_venta_numerada(cabecera, items, 0, reemplaza);
+        const QString configurada =
+            INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) + QLatin1Char('|') + INI_Functions::leer_parametro_ini(QStringLiteral("IF_Port"));
+        for (auto& [ruta, p] : pendientes_legibles()) {
+            if (!p.imprimiendo) continue;
+            const QString de_otra = ticket_de_otra_impresora(p);
+            if (decidir_ticket_de_otra(ruta, p, configurada, actual, previas).decision == Decision::SinSaber) otras << de_otra;
+        }
         if (!otras.isEmpty()) {
             informar_ticket_tras_otra_impresora(otras, false);
             return std::nullopt;
         }
+        if (detenida_por_previas(previas, impresa, numero)) return std::nullopt;
         // A device that keeps no number: only its own answer to the print tells. A model that
         // drives none answers no without a word of its own.
         if (!imprimir(cabecera)) {
@@ -416,19 +469,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     // Tickets left in flight on this printer are decided before it prints again: afterwards
     // its number would have moved on whatever became of them. A press that settles one stops.
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
-    if (previas.propia) {
-        if (previas.propia->decision == Decision::SinSaber) {
-            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde(previas.propia->causa);
-            else informar_ticket_propio_sin_decidir(previas.propia->causa);
-        }
-        if (impresa) *impresa = previas.propia->emitido();
-        if (numero) *numero = previas.propia->numero;
-        return std::nullopt;
-    }
-    if (!previas.guardadas.isEmpty()) {
-        informar_ticket_tras_guardadas(previas.guardadas);
-        return std::nullopt;
-    }
+    if (detenida_por_previas(previas, impresa, numero)) return std::nullopt;
     if (!previas.sin_decidir.isEmpty()) {
         informar_ticket_tras_sin_decidir(previas.sin_decidir);
         return std::nullopt;
@@ -472,7 +513,8 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         // Left for later by the clerk, the ticket is not known printed: the cart stays this sale.
         if (impresa) *impresa = ok && !v.para_mas_tarde;
         if (v.para_mas_tarde) informar_ticket_para_mas_tarde(v.causa);
-        else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa);
+        else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa,
+                                       v.numero.isEmpty() ? QString() : letra_del_ticket(p) + QLatin1Char(' ') + v.numero);
         return std::nullopt;
     }
     // Issued: stored under the printer's number, once.
@@ -483,7 +525,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                       QStringLiteral("' a '") + v.numero + QStringLiteral("': se guarda la venta con su ticket (referencia ") +
                       cabecera.nro_referencia + QLatin1Char(')'),
                   "E");
-    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra);
+    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra, v.punto_de_venta);
     if (!v.letra.isEmpty()) {
         registrar(QStringLiteral("La impresora fiscal imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral(") con la letra ") +
                       v.letra + QStringLiteral(" y el número ") + v.numero + QStringLiteral(", no con la letra ") + p.letra +

@@ -11,6 +11,7 @@
 #include "core/ini.h"
 #include "invoicing/decision_comprobante.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/serie_impresora.h"
 #include "invoicing/servicios_fiscales.h"
 
 namespace Facturacion {
@@ -102,44 +103,71 @@ bool mismo_documento_fecha_total(const ComprobanteSolicitado& pedido, const Comp
     return mismo_comprobante(solo, otro);
 }
 
-// The highest number the printer has answered today for the numbering of the sale's ticket, as
-// the day's stored sales hold it (0 when none): the Epson and Hasar controls number B and C
-// tickets of a kind in one series, the TM-T900FA each letter apart. Only today's: a printer put
-// in another's place starts its own numbers, which older sales must not hold back.
-qlonglong ultimo_respondido_de_serie(const VentaArmada& venta) {
-    if (!numerada_por_impresora(columna(venta, "tipo").toString())) return 0;
-    const QString letra = columna(venta, "letra").toString();
-    const bool b_o_c = letra == QLatin1String("B") || letra == QLatin1String("C");
-    const bool una_serie = b_o_c && INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != kModeloTM900;
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT MAX(CAST(TRIM(nro_ticket) AS INTEGER)) FROM Brisolvek_facturas WHERE letra IN (?, ?) AND tipo = ? "
-                       "AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = CAST(TRIM(?) AS INTEGER) AND IFNULL(nro_referencia, '') <> ? "
-                       "AND IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ? AND substr(fecha, 1, 10) = ?"),
-        QStringLiteral("internal"),
-        {una_serie ? QStringLiteral("B") : letra, una_serie ? QStringLiteral("C") : letra, columna(venta, "tipo"),
-         columna(venta, "Puntoventa").toString(), venta.nro_referencia(), columna(venta, "Simulado").toLongLong(),
-         QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))});
-    return filas.es_tabla() && filas.cantidad_filas() > 0 ? filas.valor(0, 0).toLongLong() : 0;
+// A ticket's number as a count: 0 for none or no number.
+qlonglong numero_de_ticket(const QString& texto) {
+    bool entero = false;
+    const qlonglong n = texto.trimmed().toLongLong(&entero);
+    return entero ? n : 0;
 }
 
-// A ticket the printer's number shows printed under `numero`: issued, unless a stored sale holds
-// that ticket already. A voucher is stored once: only the clerk, shown which sale holds it,
-// releases this one or leaves it for later.
+// The point of sale configured now.
+QString punto_de_venta_configurado() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed(); }
+
+// Why the printer's number `numero` cannot be the ticket's in the books at the sale's point of
+// sale ("" when it can): every number its series holds there is not below it. A ticket printed
+// after those has a higher one; a number just at the top is an answer behind its time, one
+// further back is most likely a new printer's, which starts its numbers again and is known in
+// the books by a point of sale of its own.
+QString numero_ya_pasado(const Pendiente& p, qlonglong numero) {
+    const qlonglong guardado = mayor_guardado_de_serie(p.venta);
+    if (guardado <= 0 || numero > guardado) return QString();
+    const QString punto = columna(p.venta, "Puntoventa").toString().trimmed();
+    const QString informado = QStringLiteral("la impresora fiscal informó el número ") + QString::number(numero) + QStringLiteral(" para el ticket (") +
+                              serie_legible(p.letra) + QStringLiteral("), pero el punto de venta ") + punto +
+                              QStringLiteral(" ya tiene guardados tickets de esa numeración hasta el ") + QString::number(guardado);
+    if (numero == guardado)
+        return informado + QStringLiteral(": su respuesta está atrasada, o es una impresora nueva; si es una impresora nueva, configure su "
+                                          "punto de venta en «Configuración Impresora Fiscal» y la venta se guardará con él");
+    return informado + QStringLiteral(": ¿es una impresora nueva? configure su punto de venta en «Configuración Impresora Fiscal» y la venta "
+                                      "se guardará con él");
+}
+
+// Keeps `numero`, an answer of the printer's number after the print that moved on from the one
+// before it, when it is the highest so far: no later, lower answer is the ticket's number.
+void anotar_respondido(Pendiente& p, const QString& numero) {
+    const qlonglong n = numero_de_ticket(numero);
+    if (n > numero_de_ticket(p.ultimo_impresora) && n > numero_de_ticket(p.numero_respondido)) p.numero_respondido = QString::number(n);
+}
+
+// A ticket the printer's number shows printed under `numero`: issued, unless its series holds
+// that number already, or a stored sale holds that ticket. A number its series at the sale's
+// point of sale has passed is stored under the point of sale configured now when that one's
+// series has not (a new printer, its point of sale set after it printed); else the sale waits.
+// A voucher is stored once: only the clerk, shown which sale holds it, releases this one or
+// leaves it for later.
 Veredicto emitido(const Pendiente& p, const QString& numero) {
     Veredicto v;
-    // A ticket printed after the printer answered a number of its series has a higher one: an
-    // answer at or below it is behind, and the sale waits for one that moves on.
-    if (const qlonglong respondido = ultimo_respondido_de_serie(p.venta); respondido > 0 && numero.trimmed().toLongLong() <= respondido) {
-        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") +
-                  numero.trimmed() + QStringLiteral(", pero ya había informado el ") + QString::number(respondido) +
-                  QStringLiteral(" de esa numeración: su respuesta está atrasada");
-        return v;
+    v.numero = numero.trimmed();
+    const qlonglong n = numero_de_ticket(numero);
+    const QString pasado = numero_ya_pasado(p, n);
+    if (!pasado.isEmpty()) {
+        const QString configurado = punto_de_venta_configurado();
+        const QString punto = columna(p.venta, "Puntoventa").toString();
+        if (configurado.isEmpty() || configurado.toLongLong() == punto.trimmed().toLongLong() ||
+            n <= mayor_guardado_de_serie(p.venta, configurado)) {
+            v.causa = pasado;
+            return v;
+        }
+        v.punto_de_venta = configurado;
+        registrar(QStringLiteral("El ticket ") + v.numero + QStringLiteral(" de la venta (") + descripcion(p.venta) +
+                      QStringLiteral(") no puede ser del punto de venta ") + punto.trimmed() + QStringLiteral(" (") + pasado +
+                      QStringLiteral("); se guarda con el punto de venta configurado ahora, ") + configurado,
+                  "I");
     }
-    v.numero = numero;
-    if (const QString guardada = venta_guardada_con_ticket(p.venta, numero); !guardada.isEmpty()) {
-        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + numero +
-                  QStringLiteral(", que ya tiene otra venta guardada");
-        return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, numero, v.causa, guardada));
+    if (const QString guardada = venta_guardada_con_ticket(p.venta, v.numero, v.punto_de_venta); !guardada.isEmpty()) {
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la ") + serie_legible(p.letra) + QStringLiteral(" el ") +
+                  v.numero + QStringLiteral(", que ya tiene otra venta guardada");
+        return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, v.numero, v.causa, guardada));
     }
     v.estado = Estado::Emitido;
     return v;
@@ -207,7 +235,7 @@ std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_c
     }
 }
 
-Veredicto decidir_ticket(const Pendiente& p) {
+Veredicto decidir_ticket(Pendiente& p) {
     Veredicto v;
     if (otra_letra(p)) {
         // The printer opened the ticket under another letter: that letter's number decides it,
@@ -217,11 +245,26 @@ Veredicto decidir_ticket(const Pendiente& p) {
         impreso.ultimo_impresora = p.ultimo_impresa;
         poner_columna(impreso.venta, "letra", p.letra_impresa);
         v = decidir_ticket(impreso);
+        p.numero_respondido = impreso.numero_respondido;
         if (v.estado == Estado::Emitido) v.letra = p.letra_impresa;
         return v;
     }
-    const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora);
     const bool informado = !p.numero_impreso.isEmpty() && p.letra_impresa == p.letra;
+    const bool tras_cancelar = p.cancelado && !p.cerrado;
+    // The close's own report of the ticket's number is an answer for it as well.
+    if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) anotar_respondido(p, p.numero_impreso);
+    const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora);
+    // The printer answered a higher number after the print before (at its close, at an earlier
+    // press, before midnight, before a restore): a lower answer now is behind its time, never the
+    // ticket's. The next number after the one before the print, answered then, is the ticket's.
+    if (ahora && !p.numero_respondido.isEmpty() && numero_de_ticket(*ahora) < numero_de_ticket(p.numero_respondido)) {
+        if (!tras_cancelar && es_el_siguiente(p.numero_respondido, p.ultimo_impresora)) return emitido(p, p.numero_respondido);
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la ") + serie_legible(p.letra) + QStringLiteral(" el ") +
+                  (ahora->isEmpty() ? QStringLiteral("0") : *ahora) + QStringLiteral(", pero para este ticket ya había informado el ") +
+                  p.numero_respondido + QStringLiteral(": su respuesta está atrasada");
+        return v;
+    }
+    if (ahora && !tras_cancelar) anotar_respondido(p, *ahora);
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
         return v;
@@ -280,6 +323,11 @@ Veredicto decidir_ticket(const Pendiente& p) {
                        ? QStringLiteral(", que no es el primero de la letra")
                        : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
         if (numero_de(*ahora) < numero_de(p.ultimo_impresora)) return v;
+        // A number its series at this point of sale has passed is no ticket printed now.
+        if (const QString pasado = numero_ya_pasado(p, numero_de(*ahora)); !pasado.isEmpty()) {
+            v.causa += QStringLiteral("; ") + pasado;
+            return v;
+        }
         // Past the next one: the pending sale blocks the printer, whose number will not move
         // again by itself, so the clerk, shown both numbers, decides.
         v.numero = *ahora;
@@ -287,6 +335,34 @@ Veredicto decidir_ticket(const Pendiente& p) {
                                                             venta_guardada_con_ticket(p.venta, *ahora)));
     }
     return emitido(p, *ahora);
+}
+
+Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configurada) {
+    Veredicto v;
+    const QString modelo = p.dispositivo.section(QLatin1Char('|'), 0, 0);
+    const QString letra = letra_del_ticket(p);
+    // Its number had that printer printed it: the one it answered for it, else the next after
+    // the one before the print (nothing else printed there while it waited).
+    const QString numero =
+        p.numero_respondido.isEmpty() ? QString::number(numero_de_ticket(ultimo_del_ticket(p)) + 1) : p.numero_respondido;
+    const QString punto = columna(p.venta, "Puntoventa").toString().trimmed();
+    VentaArmada venta = p.venta;
+    poner_columna(venta, "letra", letra);
+    // The number its series holds at that point of sale already, as that model numbers it.
+    QString guardada = venta_guardada_con_ticket(venta, numero);
+    if (const qlonglong mayor = mayor_guardado_de_serie(venta, QString(), modelo); guardada.isEmpty() && mayor >= numero.toLongLong())
+        guardada = QStringLiteral("el punto de venta ") + punto + QStringLiteral(" tiene guardados tickets de esa numeración hasta el ") + QString::number(mayor);
+    v.numero = numero;
+    if (otra_letra(p)) v.letra = letra;
+    v.causa = QStringLiteral("el ticket quedó sin decidir en la impresora fiscal ") + impresora_legible(p.dispositivo) +
+              QStringLiteral(", que ya no es la configurada");
+    const DecisionCajero decision =
+        preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, ultimo_del_ticket(p), impresora_legible(p.dispositivo),
+                                         impresora_legible(configurada), letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto,
+                                         guardada);
+    v = segun_el_usuario(v, decision);
+    if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que aquella impresora no imprimió el ticket de esta venta");
+    return v;
 }
 
 Veredicto decidir_afip(const Pendiente& p) {

@@ -37,7 +37,17 @@ std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_c
 // A ticket the printer opened under another letter than the one asked is decided by that
 // letter's number, from the one it had before the close. The number the close reported for the
 // ticket stores it when the number asked since still answers the one from before the print.
-Veredicto decidir_ticket(const Pendiente& p);
+// The highest number the printer answers after the print is kept in `p` (numero_respondido): a
+// later, lower answer is behind its time, and the ticket waits for one that is not. A
+// number the series of the ticket's letter (serie_impresora.h) holds at the sale's point of sale
+// is not stored there: under the point of sale configured now when that one's series has not
+// passed it (a new printer), else the ticket waits, the clerk told why.
+Veredicto decidir_ticket(Pendiente& p);
+// A ticket left in flight on a printer that is not the one configured now (`configurada`) and
+// cannot answer: the clerk, with that printer's paper at hand, says whether it printed it as its
+// next number (or the one it answered for it), which then stores it (preguntar_ticket_de_otra_impresora
+// in decision_comprobante.h); not printed, it is released; or it stays.
+Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configurada);
 // The tax authority decides a voucher asked of it by its record (FECompConsultar).
 Veredicto decidir_afip(const Pendiente& p);
 

@@ -89,6 +89,7 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_fe_cae_numero"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_serie_ticket"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_ticket_unico"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};

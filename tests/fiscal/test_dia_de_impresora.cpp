@@ -32,6 +32,7 @@
 #include "invoicing/frmfacturar.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "app/enlaces.h"
 #include "platform/biblioteca_epson_enlazada.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "cliente_facturar_prueba.h"
@@ -74,7 +75,8 @@ void sustituta_monotributo(bool monotributo) {
 }
 
 // One shop for the day: the printer of the case, the demo databases, the shop's VAT condition,
-// the sale points bound as the program binds them.
+// the fiscal devices and sale points wired as the program wires them (its simulated printer, and
+// Epson's library when the stand-in is installed in the folder the settings name).
 struct Comercio {
     Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
     ImpresoraPrueba p;
@@ -92,21 +94,36 @@ struct Comercio {
                  {"IF_max_efectivo", "100000"},
                  {"IF_max_tarjeta", "50000"},
                  {"IF_tipo_IVA", iva.constData()}});
-        // The printer's registration, as the program wires the simulated one.
-        p.sim().emisor_monotributo = [] { return CFE::leer(CFE::kTipoIva) == kMonotributo; };
+        // The program's printer outlives a case: nothing of an earlier one's faults stays.
+        sim().quitar_fallas();
+        sim().tras_llamada = nullptr;
+        sim().letra_propia.clear();
+        enlazar_dispositivos_fiscales();
+        // Epson's library as the case names it: the stand-in, bound by name from its folder, or
+        // the simulated printer's (a library bound once stays bound for the process).
+        Impresora_Fiscal::Dispositivos& dispositivos = Impresora_Fiscal::dispositivos();
+        dispositivos.elegir_biblioteca = nullptr;
+        dispositivos.problema_biblioteca = nullptr;
+        dispositivos.biblioteca = &sim().biblioteca();
+        dispositivos.simulada = true;
         if (d == Dispositivo::BibliotecaSustituta) {
             CFE::grabar(CFE::kCarpetaEpson, kCompletaSustituta);
             enlazada = std::make_unique<BibliotecaEpsonEnlazada>([] { return CFE::leer(CFE::kCarpetaEpson); }, vacia.path());
-            Impresora_Fiscal::dispositivos() = {enlazada.get(), nullptr, nullptr};
+            dispositivos.biblioteca = enlazada.get();
+            dispositivos.simulada = false;
             sustituta_monotributo(condicion == kMonotributo);
         }
-        Impresora_Fiscal::enlazar_servicios_venta();
         Facturacion::espera_consulta_dispositivo() = [](int) {};
     }
     ~Comercio() {
         if (dispositivo == Dispositivo::BibliotecaSustituta) sustituta_monotributo(false);
+        sim().tras_llamada = nullptr;
+        sim().quitar_fallas();
         Facturacion::servicios_fiscales() = previos;
     }
+
+    // The program's simulated printer.
+    static ImpresoraFiscalSimulada& sim() { return impresora_simulada(); }
 
     // What the printer printed, each document by its name: the simulated printer's files, the
     // stand-in's paper (each document's first line its title).
@@ -121,7 +138,7 @@ struct Comercio {
                     documentos[d.section(QLatin1Char('\n'), 0, 0) + t(".txt")] = d;
             return documentos;
         }
-        const QDir dir(p.carpeta_impresora());
+        const QDir dir(sim().carpeta());
         for (const QString& archivo : dir.entryList(QDir::Files, QDir::Name)) {
             QFile f(dir.filePath(archivo));
             documentos[archivo] = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -188,7 +205,7 @@ struct Comercio {
         verificador.clase_c_sin_iva = kClaseCSinIva;
         const VerificadorLibros::Impreso impreso =
             dispositivo == Dispositivo::BibliotecaSustituta ? VerificadorLibros::papel_sustituta(sustituta_papel())
-                                                             : verificador.impresora_simulada(p.carpeta_impresora());
+                                                             : verificador.impresora_simulada(sim().carpeta());
         return verificador.revisar_texto(impreso).toStdString();
     }
     VerificadorLibros verificador;
@@ -233,8 +250,7 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
             qint64 total = 0;
             for (int i = 0; i < static_cast<int>(std::size(compradores)); ++i) {
                 const QString mensajes = c.vender(i + 1, compradores[i]);
-                const QString numero = comercio.esperados[i].section(QLatin1Char(' '), 1);
-                EXPECT_TRUE(mensajes.startsWith(t("Se imprimio el Ticket Factura ") + numero))
+                EXPECT_TRUE(mensajes.startsWith(t("Se imprimió el Ticket Factura ") + comercio.esperados[i]))
                     << "venta " << i + 1 << ": " << mensajes.toStdString();
                 // 121 a screw and 110,50 the washer, VAT included.
                 total += 12100 * (i + 1) + 11050;
@@ -280,7 +296,7 @@ TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
             SCOPED_TRACE(modelo.toStdString() + " / " + comercio.condicion.toStdString());
             // Every model on the simulated printer, whose files are its paper.
             dia::Comercio c(modelo, dia::Dispositivo::Simulada, comercio.condicion);
-            ImpresoraFiscalSimulada& sim = c.p.sim();
+            ImpresoraFiscalSimulada& sim = c.sim();
             // The printer takes the first item of the cart and refuses the second.
             const auto rechazar_segundo = [&] {
                 int items = 0;
@@ -340,10 +356,10 @@ TEST(DiaDeImpresora, UnaConsultaRechazadaDelUltimoNoEsNingunTicket) {
         const auto ultimo = [] { return Facturacion::servicios_fiscales().consultar_ultimo_impresora(t("B"), false); };
         ASSERT_EQ(ultimo(), std::optional<QString>(t("2")));
         // The query by the library's name and by the controls' name.
-        c.p.sim().fallar(t("ConsultarNumeroComprobanteUltimo"), ImpresoraFiscalSimulada::kCampoInvalido);
-        c.p.sim().fallar(t("UltimoComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+        c.sim().fallar(t("ConsultarNumeroComprobanteUltimo"), ImpresoraFiscalSimulada::kCampoInvalido);
+        c.sim().fallar(t("UltimoComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
         EXPECT_EQ(ultimo(), std::nullopt);
-        c.p.sim().quitar_fallas();
+        c.sim().quitar_fallas();
         EXPECT_EQ(ultimo(), std::optional<QString>(t("2")));
     }
 }

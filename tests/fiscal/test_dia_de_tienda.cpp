@@ -52,6 +52,7 @@
 #include "invoicing/letra_totales.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "app/enlaces.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "cliente_facturar_prueba.h"
 #include "support/bases_demo.h"
@@ -177,16 +178,26 @@ public:
         CFE::grabar(CFE::kModelo, modelo);
         CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
         CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
-        impresora.emisor_monotributo = [] { return Facturacion::comercio_monotributo(); };
-        Impresora_Fiscal::dispositivos() = {&impresora.biblioteca(), &impresora.control_epson(), &impresora.control_hasar(), true};
+        // The printer and the sale sequence as the program wires them; the program's printer
+        // outlives a day, so nothing of an earlier one's faults stays.
+        impresora.quitar_fallas();
+        impresora.tras_llamada = nullptr;
+        impresora.letra_propia.clear();
+        enlazar_dispositivos_fiscales();
+        // Epson's library is the simulated printer's (one bound by name in this process stays bound).
+        Impresora_Fiscal::dispositivos().elegir_biblioteca = nullptr;
+        Impresora_Fiscal::dispositivos().problema_biblioteca = nullptr;
+        Impresora_Fiscal::dispositivos().biblioteca = &impresora.biblioteca();
+        Impresora_Fiscal::dispositivos().simulada = true;
         Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
-        Impresora_Fiscal::enlazar_servicios_venta();
         auto& s = Facturacion::servicios_fiscales();
         s.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
         s.encode_base64 = &Impresora_Fiscal::encode_base64;
         Factura_Electronica::enlazar_solicitudes_afip(s);
         s.imprimir_facsimil_FE = [](ListGrid*, qint32, bool, double, double, bool, bool, const QString&, const QString&) {};
         Facturacion::espera_consulta_dispositivo() = [](int) {};
+        // A printer is known in the books by its point of sale: a new one numbers from 1 again.
+        libros.tickets_por_punto = true;
         // A careful clerk: a box that cannot tell whether the printer printed is left for later,
         // as it advises when the ticket may be printed; every other box takes its first answer.
         web.dialogos.al_mostrar = [this](const QString& texto) {
@@ -202,7 +213,7 @@ public:
 
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
     ServidorAfipPrueba afip;
-    ImpresoraFiscalSimulada impresora{Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)};
+    ImpresoraFiscalSimulada& impresora = impresora_simulada();
     Muerte muerte;
     VerificadorLibros libros;
     std::mt19937 rng;
@@ -308,11 +319,34 @@ public:
         return lista;
     }
 
-    // The books against the printer's tickets and the authority's vouchers; a voucher still
+    // The point of sale the printer in place is known by in the books, and the printers replaced
+    // during the day: the folder their paper was kept in, and their point of sale.
+    int punto = 3;
+    QList<std::pair<QString, int>> anteriores;
+    // A copy of the books taken earlier in the day ("" while none), and how many credit notes the
+    // tax authority had authorised then.
+    QString copia;
+    qsizetype notas_al_copiar = 0;
+
+    // Every ticket every printer of the day printed, each under its point of sale.
+    VerificadorLibros::Impreso impreso() {
+        VerificadorLibros::Impreso todo;
+        for (const auto& [carpeta, punto_anterior] : anteriores) {
+            const VerificadorLibros::Impreso i = libros.impresora_simulada(carpeta, punto_anterior);
+            todo.comprobantes << i.comprobantes;
+            todo.cierres << i.cierres;
+        }
+        const VerificadorLibros::Impreso i = libros.impresora_simulada(impresora.carpeta(), punto);
+        todo.comprobantes << i.comprobantes;
+        todo.cierres << i.cierres;
+        return todo;
+    }
+
+    // The books against the printers' tickets and the authority's vouchers; a voucher still
     // undecided may wait in its pending file.
     QStringList revisar() {
         libros.pendientes = Facturacion::archivos_ventas_pendientes().size();
-        return libros.revisar(libros.impresora_simulada(impresora.carpeta()), VerificadorLibros::autorizados(afip));
+        return libros.revisar(impreso(), VerificadorLibros::autorizados(afip));
     }
 
 private:
@@ -322,7 +356,8 @@ private:
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
-    Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar
+    Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar, Medianoche, RespaldoAnterior,
+    ImpresoraNueva
 };
 
 const char* nombre(Paso p) {
@@ -352,6 +387,9 @@ const char* nombre(Paso p) {
         case Paso::OtraImpresora: return "venta y reinicio entre la impresora simulada y la TM-T900FA";
         case Paso::CodigoRepetido: return "venta recargada de un artículo de código repetido";
         case Paso::CarritoVendidoTrasRestaurar: return "carrito guardado vendido, en espera durante una restauración sobreescribiendo";
+        case Paso::Medianoche: return "venta que espera con números atrasados, y la medianoche";
+        case Paso::RespaldoAnterior: return "copia de las ventas, o restauración de una copia anterior sobreescribiendo";
+        case Paso::ImpresoraNueva: return "impresora reemplazada por una nueva";
     }
     return "";
 }
@@ -362,7 +400,8 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
     {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
-    {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1}};
+    {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1},
+    {Paso::Medianoche, 1}, {Paso::RespaldoAnterior, 1}, {Paso::ImpresoraNueva, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -579,7 +618,9 @@ QStringList cajas_desde(const Tienda& t, qsizetype desde) { return t.web.dialogo
 QStringList cajas_sin_promesas(const QStringList& cajas, const QString& cuando) {
     QStringList faltas;
     for (const QString& caja : cajas) {
-        if (caja.contains(QStringLiteral("\nSí: es ")))
+        // Asking whether that printer printed the ticket is the true way out; asking whether it is
+        // the same printer is not.
+        if (caja.contains(QStringLiteral("\nSí: es la misma impresora")))
             faltas << cuando + QStringLiteral(": se preguntó si es la misma impresora una que no puede serlo:\n") + caja;
         if (caja.contains(QStringLiteral("se le preguntará si")))
             faltas << cuando + QStringLiteral(": se promete una pregunta que no llegará:\n") + caja;
@@ -761,6 +802,126 @@ QStringList paso_otra_impresora(Tienda& t, const Opciones& o, const QString& mod
     return faltas;
 }
 
+// A sale whose ticket waits (the printer's answers from the close on lag behind, the clerk leaves
+// it for later), sometimes after a change of the shop's class on a shared series; then midnight
+// passes: what the books hold is yesterday's. The printer's answers still lag at the next
+// steps' presses, which must never store the waiting sale under a number from before.
+QString pasar_la_medianoche(Tienda& t, const Opciones& o) {
+    QString detalle;
+    if (o.monotributo && t.azar(2) == 0) {
+        const QString condicion = CFE::leer(CFE::kTipoIva) == kMonotributo ? kInscripto : kMonotributo;
+        CFE::grabar(CFE::kTipoIva, condicion);
+        detalle = condicion + QStringLiteral(", ");
+    }
+    if (o.ventas_pendientes) {
+        t.impresora.tras_llamada = [&t](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) t.impresora.consultas_atrasadas = 1000;
+        };
+        t.vender(t.azar(2) == 0);
+        t.impresora.tras_llamada = nullptr;
+        detalle += Facturacion::archivos_ventas_pendientes().isEmpty() ? QStringLiteral("sin venta pendiente") : QStringLiteral("con venta pendiente");
+    }
+    // The clock past midnight: every sale stored so far is yesterday's.
+    const QDate hoy = QDate::currentDate();
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET fecha = ? || substr(fecha, 11) WHERE substr(fecha, 1, 10) = ?"),
+                               QStringLiteral("internal"),
+                               {hoy.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")), hoy.toString(QStringLiteral("dd/MM/yyyy"))});
+    // The next press's answers lag behind too, now and then once more.
+    t.impresora.consultas_atrasadas = 1 + t.azar(3);
+    t.vender(t.azar(2) == 0);
+    return detalle;
+}
+
+// A copy of the shop's sales taken now; or, once one was, that earlier copy restored over the
+// books ("Sobreescribir"): what was stored since is gone from them, and what waits stays waiting.
+QString copiar_o_restaurar_anterior(Tienda& t) {
+    // The tax authority's credit notes since the copy would be gone from the books while it still
+    // holds them, and the books would credit their invoices again: a copy from before one is not
+    // restored, a new one is taken.
+    const auto notas = [&t] {
+        qsizetype n = 0;
+        for (const VerificadorLibros::Comprobante& c : VerificadorLibros::autorizados(t.afip)) n += c.nota;
+        return n;
+    };
+    if (t.copia.isEmpty() || notas() > t.notas_al_copiar) {
+        t.notas_al_copiar = notas();
+        const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copia anterior"));
+        QDir().mkpath(carpeta);
+        t.web.dialogos.textos = {carpeta};
+        Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
+        t.web.dialogos.textos.clear();
+        t.copia = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+        return QStringLiteral("copia");
+    }
+    Restauracion_Backup::restaurar(t.copia, {{QStringLiteral("facturas"), Restauracion_Backup::Modo::Sobreescribir}}, false);
+    t.copia.clear();
+    t.libros.perder_los_que_faltan(t.impreso(), VerificadorLibros::autorizados(t.afip));
+    return QStringLiteral("restauración");
+}
+
+// The printer replaced by a new one, whose numbers start at 1, while nothing waits: the old one's
+// day closed by its Z, its paper kept apart. With its point of sale set at once, the next sale
+// prints on it; without, the first ticket's number is one the old printer's series already used,
+// and the clerk is told it is most likely a new printer whose point of sale is missing: once set,
+// that ticket is stored under it. What the steps found besides the books, one line each.
+QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
+    QStringList faltas;
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
+        detalle = QStringLiteral("(no: hay una venta pendiente)");
+        return faltas;
+    }
+    Impresora_Fiscal::IF_Cierre_Z();
+    faltas << t.revisar();
+    if (!faltas.isEmpty()) return faltas;
+    const QString carpeta = t.impresora.carpeta();
+    const QString guardada = carpeta + QStringLiteral(" reemplazada %1").arg(t.anteriores.size() + 1);
+    if (!QDir().rename(carpeta, guardada)) return {QStringLiteral("no se pudo apartar el papel de la impresora reemplazada")};
+    t.anteriores << std::pair{guardada, t.punto};
+    const int nuevo = t.punto + 1;
+    const auto poner_punto = [&t, nuevo] {
+        CarritosPrueba::ajustes({{"IF_PuntoDeVenta", QByteArray::number(nuevo).constData()}});
+        t.punto = nuevo;
+    };
+    // Whether the old printer's series of the sale's letter holds a ticket at its point of sale: the
+    // new printer's 1 was used there. The Epson and Hasar controls number B and C on one count,
+    // the TM-T900FA each letter apart.
+    const bool monotributo = Facturacion::comercio_monotributo();
+    const bool aInscripto = !monotributo && t.azar(2) == 0;
+    const QString letra = monotributo ? QStringLiteral("C") : aInscripto ? QStringLiteral("A") : QStringLiteral("B");
+    const QString letras = letra == QLatin1String("A") || CFE::leer(CFE::kModelo) == Impresora_Fiscal::kModeloTM900
+                               ? QLatin1Char('\'') + letra + QLatin1Char('\'')
+                               : QStringLiteral("'B', 'C'");
+    const bool usada = Tienda::filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Factura' AND IFNULL(FE_CAE_numero, '') = '' "
+                                                    "AND CAST(TRIM(Puntoventa) AS INTEGER) = %1 AND letra IN (%2) LIMIT 1")
+                                         .arg(t.punto)
+                                         .arg(letras))
+                           .size() == 1;
+    const bool sinPunto = t.azar(2) == 0 && usada;
+    if (!sinPunto) {
+        poner_punto();
+        detalle = QStringLiteral("con su punto de venta %1").arg(nuevo);
+        t.vender(aInscripto);
+        return faltas;
+    }
+    detalle = QStringLiteral("sin su punto de venta");
+    const qsizetype desde = t.web.dialogos.mensajes().size();
+    t.vender(aInscripto);
+    const QString dichas = t.web.dialogos.mensajes().mid(desde).join(QStringLiteral("\n---\n"));
+    if (Facturacion::archivos_ventas_pendientes().size() != 1)
+        faltas << QStringLiteral("el primer ticket de la impresora nueva no quedó esperando su punto de venta:\n") + dichas;
+    if (!dichas.contains(QStringLiteral("impresora nueva")) || !dichas.contains(QStringLiteral("configure su punto de venta")))
+        faltas << QStringLiteral("no se dijo que puede ser una impresora nueva sin su punto de venta:\n") + dichas;
+    if (dichas.contains(QStringLiteral("no informó su número")))
+        faltas << QStringLiteral("se dijo que la impresora no informó el número que informó:\n") + dichas;
+    // The clerk sets the new printer's point of sale; the program starts again.
+    poner_punto();
+    t.reiniciar();
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty())
+        faltas << QStringLiteral("con el punto de venta de la impresora nueva, su primer ticket siguió esperando:\n") +
+                      t.web.dialogos.mensajes().mid(desde).join(QStringLiteral("\n---\n"));
+    return faltas;
+}
+
 void dia(const Opciones& o, int pasos) {
     const unsigned semilla = o.semilla                                      ? o.semilla
                              : qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt()
@@ -892,6 +1053,9 @@ void dia(const Opciones& o, int pasos) {
             case Paso::SegundaNota: break;
             case Paso::SinImpresora: propias = paso_sin_impresora(t, o, modelo); break;
             case Paso::OtraImpresora: propias = paso_otra_impresora(t, o, modelo); break;
+            case Paso::Medianoche: detalle = pasar_la_medianoche(t, o); break;
+            case Paso::RespaldoAnterior: detalle = copiar_o_restaurar_anterior(t); break;
+            case Paso::ImpresoraNueva: propias = reemplazar_impresora(t, detalle); break;
         }
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
@@ -923,7 +1087,7 @@ void dia(const Opciones& o, int pasos) {
     };
     t.reiniciar();
     t.libros.pendientes = 0;
-    QStringList faltas = t.libros.revisar(t.libros.impresora_simulada(t.impresora.carpeta()), VerificadorLibros::autorizados(t.afip));
+    QStringList faltas = t.libros.revisar(t.impreso(), VerificadorLibros::autorizados(t.afip));
     for (const QString& archivo : Facturacion::archivos_ventas_pendientes()) faltas << QStringLiteral("queda pendiente ") + archivo;
     if (!faltas.isEmpty()) return informar(QStringLiteral("al terminar el día"), faltas);
     std::printf("%d pasos, %lld tickets, %lld comprobantes de la AFIP\n", pasos,

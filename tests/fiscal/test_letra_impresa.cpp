@@ -249,7 +249,7 @@ TEST(LetraImpresa, ElTicketDeOtraLetraSeGuardaConSuLetraYNumero) {
             EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
             EXPECT_EQ(m.p.dialogos.mensajes().size(), 2) << m.cajas();
             EXPECT_TRUE(m.p.dialogos.mensajes().value(0).startsWith(aviso(caso.pedida, caso.impresa, t(numero)))) << m.cajas();
-            EXPECT_TRUE(m.p.dialogos.mensajes().value(1).startsWith(t("Se imprimio el Ticket Factura ") + t(numero))) << m.cajas();
+            EXPECT_TRUE(m.p.dialogos.mensajes().value(1).startsWith(t("Se imprimió el Ticket Factura ") + caso.impresa + t(" ") + t(numero))) << m.cajas();
         }
         EXPECT_EQ(m.impresos(), QStringList({caso.impresa + t(" 1"), caso.impresa + t(" 2")}));
         EXPECT_EQ(Mostrador::guardadas(), m.impresos());
@@ -446,7 +446,7 @@ TEST(LetraImpresa, ElNumeroQueInformoElCierreGuardaLaVenta) {
         EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
         EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")}));
         EXPECT_EQ(Mostrador::guardadas(), m.impresos());
-        EXPECT_EQ(m.p.dialogos.mensajes().value(0).left(31), t("Se imprimio el Ticket Factura 2")) << m.cajas();
+        EXPECT_EQ(m.p.dialogos.mensajes().value(0).left(33), t("Se imprimió el Ticket Factura B 2")) << m.cajas();
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     }
 }
@@ -582,7 +582,8 @@ TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto
                                                                       t("» en el puerto «COM2»): ahora está configurada otra")))
                 << m.cajas();
             m.p.dialogos.llamadas.clear();
-            m.p.dialogos.respuestas = {respuesta(caso.misma_al_vender)};
+            // Not the same one: asked then whether that printer printed it, the clerk leaves it for later.
+            m.p.dialogos.respuestas = {respuesta(caso.misma_al_vender), Dialogos::Respuesta::Cancelar};
             m.vender(kConsumidorFinal, segundo);
             preguntado();
             // Nothing printed in this press: the earlier ticket stored (yes), or still waiting (no).
@@ -639,10 +640,12 @@ TEST(LetraImpresa, UnTicketSinDecidirEnUnaImpresoraQueNoPuedeSerLaConfiguradaNoS
         m.p.dialogos.llamadas.clear();
         Facturacion::guardar_ventas_pendientes(true);
         sin_pregunta("al iniciar");
+        // At the sale the clerk is asked whether that printer printed it, and leaves it for later.
         m.p.dialogos.llamadas.clear();
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
         m.vender(kConsumidorFinal);
         sin_pregunta("al vender");
-        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).startsWith(t("No se imprimió esta venta"))) << m.cajas();
+        EXPECT_TRUE(m.p.dialogos.mensajes().last().startsWith(t("No se imprimió esta venta"))) << m.cajas();
         EXPECT_EQ(Mostrador::guardadas(), QStringList()) << m.cajas();
         // That printer configured again: the next press stores its ticket.
         CF::grabar(CF::kModelo, t(caso.modelo));
@@ -726,4 +729,64 @@ TEST(LetraImpresa, UnNumeroAtrasadoAlCancelarSePreguntaDeNuevo) {
     EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")})) << m.cajas();
     EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// A ticket left undecided on a printer that is gone (the configuration names a device that cannot
+// be that one, or the clerk says the one configured is another): at the sale the clerk, with that
+// printer's paper at hand, says whether it printed the ticket. Yes: the sale is stored once under
+// that printer's next number, at its point of sale, and the next press prints. No: the sale is
+// released, the box having said what that leaves out of the books. Never the printer configured
+// now's number, and never "es la misma impresora" as the only way on.
+TEST(LetraImpresa, UnTicketEnUnaImpresoraQueYaNoEstaTieneUnaSalidaVerdadera) {
+    const struct {
+        const char* modelo;
+        const char* otro_modelo;
+        bool preguntable;  // the clerk is asked first whether the printer configured now is that one
+        Dialogos::Respuesta respuesta;
+        QStringList guardadas;  // after the press: released, the press goes on and prints on the one configured now
+    } casos[] = {{"Hasar", "Epson TM-T900FA", false, Dialogos::Respuesta::Si, {t("B 1"), t("B 2")}},
+                 {"Epson TM-T900FA", "Sin impresora", false, Dialogos::Respuesta::No, {t("B 1")}},
+                 {"Hasar", "Sin impresora", false, Dialogos::Respuesta::Si, {t("B 1"), t("B 2")}},
+                 {"Hasar", "Epson", true, Dialogos::Respuesta::Si, {t("B 1"), t("B 2")}},
+                 {"Epson", "Hasar", true, Dialogos::Respuesta::No, {t("B 1"), t("B 3")}}};
+    for (const auto& caso : casos) {
+        const bool si = caso.respuesta == Dialogos::Respuesta::Si;
+        SCOPED_TRACE(std::string(caso.modelo) + " → " + caso.otro_modelo + (si ? ": la imprimió" : ": no la imprimió"));
+        Mostrador m(t(caso.modelo), kInscripto);
+        m.vender(kConsumidorFinal);
+        ASSERT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+        // The second sale's number lags from the close on; the clerk leaves it for later.
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
+        });
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        CarritoDeTornillos carrito;
+        m.vender(kConsumidorFinal, carrito);
+        m.tras_llamada(nullptr);
+        m.numeros_atrasados(0);
+        ASSERT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")}));
+        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << m.cajas();
+
+        // That printer is gone.
+        CF::grabar(CF::kModelo, t(caso.otro_modelo));
+        m.p.dialogos.llamadas.clear();
+        m.p.dialogos.respuestas.clear();
+        if (caso.preguntable) m.p.dialogos.respuestas << Dialogos::Respuesta::No;
+        m.p.dialogos.respuestas << caso.respuesta;
+        CarritoDeTornillos otro;
+        m.vender(kConsumidorFinal, otro);
+        const DialogosGuion::Llamada* pregunta = nullptr;
+        for (const auto& l : m.p.dialogos.llamadas)
+            if (l.texto.contains(t("que ya no es la configurada"))) pregunta = &l;
+        ASSERT_NE(pregunta, nullptr) << m.cajas();
+        EXPECT_EQ(pregunta->botones, Dialogos::Botones::SiNoCancelar) << pregunta->texto.toStdString();
+        EXPECT_EQ(pregunta->porDefecto, Dialogos::Respuesta::Cancelar);
+        for (const QString& parte : {t("Si aquella impresora lo imprimió, es su ticket B 2 del punto de venta"),
+                                     t("Sí: es esta venta. Se guarda una sola vez con el ticket B 2"),
+                                     t("Si aquella impresora lo hubiera impreso, ese ticket quedaría fuera de los libros"),
+                                     t("Cancelar: decidirlo más tarde")})
+            EXPECT_TRUE(pregunta->texto.contains(parte)) << parte.toStdString() << "\n" << pregunta->texto.toStdString();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), caso.guardadas) << m.cajas();
+    }
 }

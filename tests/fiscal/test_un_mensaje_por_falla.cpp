@@ -187,22 +187,22 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
     } casos[] = {
         // The printer closed the ticket and its answer was lost: its "try again" is untrue.
         {"cierre impreso sin respuesta", {{t("CerrarComprobante"), F::ActuaYNoResponde}}, impreso_con_error, 1, "1", false,
-         t("Se imprimio el Ticket Factura 2")},
+         t("Se imprimió el Ticket Factura B 2")},
         // It refused the close: nothing was issued, and the printer's own words say why.
         {"cierre rechazado", {{t("CerrarComprobante"), F::Rechaza}},
          t("ERR CLO001: La impresora fiscal rechazó la operación: Un campo no tiene el formato que la impresora espera (código "
            "0x02000004). Intente nuevamente."),
-         0, "0", false, t("Se imprimio el Ticket Factura 1")},
+         0, "0", false, t("Se imprimió el Ticket Factura B 1")},
         // The disk fills halfway through the ticket: the one cause, told once; the voucher the
         // program could not note as cancelled stays open until the next press cancels it.
         {"disco lleno en un artículo", {{t("ImprimirItem"), F::DiscoLleno}},
          t("No se puede escribir el archivo de log %1 (el archivo supera el tamaño máximo permitido). La operación en curso se "
            "interrumpió; corrija la causa y vuelva a intentarla."),
-         0, "0", true, t("Se imprimio el Ticket Factura 1")},
+         0, "0", true, t("Se imprimió el Ticket Factura B 1")},
         {"disco lleno al abrir", {{t("AbrirComprobante"), F::DiscoLleno}},
          t("No se puede escribir el archivo de log %1 (el archivo supera el tamaño máximo permitido). La operación en curso se "
            "interrumpió; corrija la causa y vuelva a intentarla."),
-         0, "0", true, t("Se imprimio el Ticket Factura 1")},
+         0, "0", true, t("Se imprimió el Ticket Factura B 1")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -305,7 +305,7 @@ TEST(UnMensajePorFalla, SinRespuestaAntesDelCierreElTicketNoSeEmitio) {
                                        "de nuevo para imprimir su ticket.")})
         << ImpresoraPrueba::texto(cancelado);
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
-    EXPECT_EQ(m.pulsar(), QStringList{t("Se imprimio el Ticket Factura 1")});
+    EXPECT_EQ(m.pulsar(), QStringList{t("Se imprimió el Ticket Factura B 1")});
     EXPECT_EQ(m.tickets(), 1);
     EXPECT_EQ(m.guardadas(), t("1"));
 }
@@ -417,7 +417,7 @@ TEST(UnMensajePorFalla, CierreSinImprimirElCarritoSigueSiendoEsaVenta) {
     } pasos[] = {
         {"se deja para más tarde al imprimir", Dialogos::Respuesta::Cancelar, para_mas_tarde},
         {"se deja para más tarde otra vez", Dialogos::Respuesta::Cancelar, para_mas_tarde},
-        {"no es esta venta: se imprime", Dialogos::Respuesta::Aceptar, t("Se imprimio el Ticket Factura 1")},
+        {"no es esta venta: se imprime", Dialogos::Respuesta::Aceptar, t("Se imprimió el Ticket Factura B 1")},
     };
     for (const auto& p : pasos) {
         SCOPED_TRACE(p.paso);

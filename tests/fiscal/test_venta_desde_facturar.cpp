@@ -130,7 +130,7 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
     const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'"));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ") + id), t("2"));
-    EXPECT_TRUE(p.dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 1")));
+    EXPECT_TRUE(p.dialogos.mensajes().contains(t("Se imprimió el Ticket Factura B 1")));
     EXPECT_EQ(caja.vaciados, QList<int>{1});
     EXPECT_EQ(caja.cerrados, 1);
     EXPECT_TRUE(caja.facsimiles.isEmpty());
@@ -227,7 +227,7 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
     for (const char* numero : {"1", "2"}) {
         auto d = caja.abrir();
         d->findChild<QPushButton*>(t("Command_imprimir"))->click();
-        EXPECT_EQ(p.dialogos.mensajes().value(0), t("Se imprimio el Ticket Factura ") + t(numero));
+        EXPECT_EQ(p.dialogos.mensajes().value(0), t("Se imprimió el Ticket Factura B ") + t(numero));
         EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '") + t(numero) + t("'")),
                   t("1"));
         EXPECT_TRUE(QFile::exists(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-0000000") + t(numero) + t(".txt"))));
@@ -378,7 +378,7 @@ TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuard
     p.dialogos.respuestas = {Dialogos::Respuesta::Aceptar};
     imprimir->click();
     EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
-    EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{t("Se imprimio el Ticket Factura 1")});
+    EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{t("Se imprimió el Ticket Factura B 1")});
     EXPECT_TRUE(leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")))
                     .contains(t("El usuario indicó que el ticket que la impresora fiscal dijo cerrar (referencia ") + referencia +
                               t(" del ") + fecha + t(";; total $ 352;;50) no es el de esa venta: se libera sin guardarla")));
@@ -430,7 +430,7 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
         p.sim().quitar_fallas();
         p.dialogos.llamadas.clear();
         QTest::mouseClick(imprimir, Qt::LeftButton);
-        EXPECT_EQ(p.dialogos.mensajes(), QStringList({t("Se imprimio el Ticket Factura 1")}));
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({t("Se imprimió el Ticket Factura B 1")}));
         const QString archivo = t(c.tipo) + t(" 0001-00000001.txt");
         EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("*Factura*")}, QDir::Files), QStringList({archivo}));
         const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(archivo));

@@ -655,7 +655,7 @@ TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
     EXPECT_EQ(referencias(t("Factura")), (QStringList{t("250305-120000"), t("00000816")}));
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE id = ?"), {anterior}), t("250305-120000"));
     // The message names the number the printer reports.
-    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 815")));
+    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimió el Ticket Factura B 815")));
 }
 
 TEST_F(FinalizarBotones, SinCarritoCadaBotonSeNiega) {

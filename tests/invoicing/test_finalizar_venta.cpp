@@ -93,7 +93,7 @@ TEST_F(FinalizarVentaPrueba, ImpresionRecorreLaFachadaYGuardaLaFactura) {
               (QStringList{t("connect"), t("open CONSUMIDOR FINAL CUIT 0"), t("item Pintura 1 100 21"), t("item Rodillo 2 100 21"),
                            t("close 300 0 0"), t("disconnect")}));
     EXPECT_EQ(ventas(t("Factura")), antes + 1);
-    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 815")));
+    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimió el Ticket Factura B 815")));
     EXPECT_EQ(vaciados, QList<int>{1});
 }
 

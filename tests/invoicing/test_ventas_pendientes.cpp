@@ -426,8 +426,10 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         SCOPED_TRACE(referencia.toStdString());
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QString::fromLatin1(caso.modelo));
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("17"));
-        const QString ruta = anotar_venta_imprimiendo(
-            armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(2), 0), QString::fromLatin1(caso.antes));
+        // Each case a printer of its own point of sale: a number another case's printer used is not this one's.
+        DatosCabecera cabecera = cabecera_prueba(referencia, QStringLiteral("Factura"));
+        cabecera.Puntoventa = QString::number(n);
+        const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items_prueba(2), 0), QString::fromLatin1(caso.antes));
         ultimo = QString::fromLatin1(caso.ahora);
         dialogos.llamadas.clear();
         if (caso.pregunta) dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
@@ -457,8 +459,8 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
 
 // The Epson and Hasar controls number tickets B and C in one series: a ticket C printed after
 // the printer answered B 5 is never stored under 5 or below, though the number read before its
-// print was one close behind. A sale of another day (another printer may have been put in the
-// first one's place) holds nothing back.
+// print was one close behind. A sale of another printer put in the first one's place, known by
+// another point of sale, holds nothing back.
 TEST_F(VentasImpresas, UnNumeroYaRespondidoDeLaSerieNoEsElDeOtroTicket) {
     INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("Epson"));
     DatosCabecera b = cabecera_prueba(QStringLiteral("S1"), QStringLiteral("Factura"));
@@ -473,8 +475,10 @@ TEST_F(VentasImpresas, UnNumeroYaRespondidoDeLaSerieNoEsElDeOtroTicket) {
     ultimo = QStringLiteral("4");
     ASSERT_TRUE(imprimir_y_guardar_venta(b, items_prueba(1), {}, imprime("5")).has_value());
     ASSERT_EQ(guardadas(QStringLiteral("S1")), QStringLiteral("5"));
+    // Another printer's, put away since: its point of sale is another one.
     DatosCabecera antigua = cabecera_prueba(QStringLiteral("S0"), QStringLiteral("Factura"));
     antigua.letra = QStringLiteral("C");
+    antigua.Puntoventa = QStringLiteral("2");
     ultimo = QStringLiteral("49");
     ASSERT_TRUE(imprimir_y_guardar_venta(antigua, items_prueba(1), {}, imprime("50")).has_value());
 
@@ -488,7 +492,7 @@ TEST_F(VentasImpresas, UnNumeroYaRespondidoDeLaSerieNoEsElDeOtroTicket) {
     EXPECT_TRUE(QFile::exists(ruta));
     EXPECT_EQ(guardadas(QStringLiteral("S2")), QString());
     const QStringList lineas = lineas_log(QStringLiteral("ERR"));
-    EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("pero ya había informado el 5 de esa numeración"))) << lineas.value(lineas.size() - 1).toStdString();
+    EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("ya tiene guardados tickets de esa numeración hasta el 5"))) << lineas.value(lineas.size() - 1).toStdString();
     // Its answer moves on: the ticket's own number.
     ultimo = QStringLiteral("6");
     EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("S2")});
@@ -555,19 +559,26 @@ TEST_F(VentasImpresas, UnNumeroQueVuelveOSaltaNoEsUnTicket) {
         ASSERT_FALSE(dialogos.llamadas.isEmpty());
         EXPECT_TRUE(dialogos.llamadas.last().texto.contains(QStringLiteral("no es el siguiente al 21"))) << dialogos.llamadas.last().texto.toStdString();
 
-        // The printer answers the next number: the sale is stored under it at the next chance.
+        // The printer answers the next number: the sale is stored under it at the next chance; but
+        // after it answered 23 for this ticket, a lower answer is behind its time, never its number.
         ultimo = QStringLiteral("22");
-        EXPECT_EQ(guardar_ventas_pendientes(), QStringList{referencia});
-        EXPECT_EQ(guardadas(referencia), QStringLiteral("22"));
-        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        const bool salto = QByteArray(caso.caso).startsWith("salta");
+        EXPECT_EQ(guardar_ventas_pendientes(), salto ? QStringList() : QStringList{referencia});
+        EXPECT_EQ(guardadas(referencia), salto ? QString() : QStringLiteral("22"));
+        EXPECT_EQ(archivos_ventas_pendientes().size(), salto ? 1 : 0);
+        if (salto) {
+            const QStringList lineas = lineas_log(QStringLiteral("ERR"));
+            EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("para este ticket ya había informado el 23")))
+                << lineas.value(lineas.size() - 1).toStdString();
+            for (const QString& archivo : archivos_ventas_pendientes()) QFile::remove(archivo);
+        }
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas"), QStringLiteral("internal")));
     }
 }
 
-// A ticket left in flight whose printer's next number a stored sale already holds: the sale
-// is never stored a second time under it. The clerk's box names the sale that holds it and
-// offers only to release the record or to leave it for later; left for later it stays, and
-// each device path finds the same refusal.
+// A ticket left in flight whose printer's next number a stored sale of its series already holds:
+// the sale is never stored a second time under it, and the clerk is not offered to: the record
+// stays, and the log says the number its point of sale has used already.
 TEST_F(VentasImpresas, UnNumeroQueYaTieneOtraVentaNoSeGuardaDosVeces) {
     const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("G1"), QStringLiteral("Factura")), items_prueba(1), {},
                                              [&](DatosCabecera&) {
@@ -578,20 +589,15 @@ TEST_F(VentasImpresas, UnNumeroQueYaTieneOtraVentaNoSeGuardaDosVeces) {
     // A record of another sale whose ticket would be that same 42.
     const QString ruta = anotar_venta_imprimiendo(
         armar_venta_numerada(cabecera_prueba(QStringLiteral("G2"), QStringLiteral("Factura")), items_prueba(2), 0), QStringLiteral("41"));
-    for (const bool liberar : {false, true}) {
-        SCOPED_TRACE(liberar ? "Aceptar" : "Cancelar");
-        dialogos.llamadas.clear();
-        dialogos.respuestas = {liberar ? Dialogos::Respuesta::Aceptar : Dialogos::Respuesta::Cancelar};
-        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
-        ASSERT_FALSE(dialogos.llamadas.isEmpty());
-        const auto& caja = dialogos.llamadas.first();
-        EXPECT_EQ(caja.titulo, QStringLiteral("Comprobante sin decidir"));
-        EXPECT_EQ(caja.botones, Dialogos::Botones::AceptarCancelar) << caja.texto.toStdString();
-        EXPECT_TRUE(caja.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia G1"))) << caja.texto.toStdString();
-        EXPECT_EQ(guardadas(QStringLiteral("G2")), QString());
-        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas")), QStringList{QStringLiteral("42")});
-        EXPECT_EQ(QFile::exists(ruta), !liberar);
-    }
+    dialogos.llamadas.clear();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, QStringLiteral("Comprobante sin decidir")) << l.texto.toStdString();
+    EXPECT_EQ(guardadas(QStringLiteral("G2")), QString());
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas")), QStringList{QStringLiteral("42")});
+    EXPECT_TRUE(QFile::exists(ruta));
+    const QStringList lineas = lineas_log(QStringLiteral("ERR"));
+    EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("ya tiene guardados tickets de esa numeración hasta el 42")))
+        << lineas.value(lineas.size() - 1).toStdString();
 }
 
 // The same number held by a ticket of the simulated printer and by an electronic invoice (its
@@ -622,15 +628,18 @@ TEST_F(VentasImpresas, UnTicketSinDecidirBloqueaAUnModeloSinNumero) {
     INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("NCR"));
     bool impresa = true;
     int impresiones = 0;
+    // Asked whether that printer printed it, the clerk leaves it for later.
+    dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
     const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("N2"), QStringLiteral("Factura")), items_prueba(1), {},
                                              [&](DatosCabecera&) { return ++impresiones > 0; }, &impresa);
     EXPECT_FALSE(id.has_value());
     EXPECT_FALSE(impresa);
     EXPECT_EQ(impresiones, 0);
     EXPECT_TRUE(QFile::exists(ruta));
-    ASSERT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("referencia N1"))) << dialogos.llamadas[0].texto.toStdString();
-    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("(en la impresora fiscal «Epson»)"))) << dialogos.llamadas[0].texto.toStdString();
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("que ya no es la configurada"))) << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[1].texto.contains(QStringLiteral("referencia N1"))) << dialogos.llamadas[1].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[1].texto.contains(QStringLiteral("(en la impresora fiscal «Epson»)"))) << dialogos.llamadas[1].texto.toStdString();
 }
 
 // A request to the tax authority whose answer got lost, and the service's record of that

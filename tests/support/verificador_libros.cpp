@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,8 @@ QString tasas(const QMap<qint64, qint64>& por_tasa) {
     return partes.join(QStringLiteral(", "));
 }
 
-QString clave_ticket(bool nota, const QString& letra, qint64 numero) {
-    return QStringLiteral("ticket|%1|%2|%3").arg(nota ? 1 : 0).arg(letra).arg(numero);
+QString clave_ticket(bool nota, const QString& letra, qint64 numero, int punto = 0) {
+    return QStringLiteral("ticket|%1|%2|%3|%4").arg(nota ? 1 : 0).arg(letra).arg(punto).arg(numero);
 }
 QString clave_afip(bool nota, const QString& letra, int punto, qint64 numero) {
     return QStringLiteral("AFIP|%1|%2|%3|%4").arg(nota ? 1 : 0).arg(letra).arg(punto).arg(numero);
@@ -91,7 +92,7 @@ QMap<qint64, qint64> repartir(qint64 total, const QMap<qint64, double>& pesos, b
     return partes;
 }
 
-QList<Registro> leer_libros(const QString& alcance) {
+QList<Registro> leer_libros(const QString& alcance, bool tickets_por_punto) {
     QList<Registro> registros;
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT id, tipo, letra, Puntoventa, nro_ticket, FE_CAE_ID, FE_CAE_numero, Total, total_neto, Total_iva, "
@@ -110,11 +111,11 @@ QList<Registro> leer_libros(const QString& alcance) {
         const QString numeroAfip = filas.valor(5, f).toString().trimmed();
         const bool afip = !filas.valor(6, f).toString().trimmed().isEmpty() && !numeroAfip.isEmpty();
         const qint64 numero = afip ? numeroAfip.toLongLong() : filas.valor(4, f).toString().trimmed().toLongLong();
-        r.clave = afip ? clave_afip(r.nota, r.letra, punto, numero) : clave_ticket(r.nota, r.letra, numero);
+        r.clave = afip ? clave_afip(r.nota, r.letra, punto, numero) : clave_ticket(r.nota, r.letra, numero, tickets_por_punto ? punto : 0);
         r.nombre = QStringLiteral("%1 %2 %3 (ID %4)")
                        .arg(r.tipo, r.letra,
-                            afip ? QStringLiteral("%1-%2").arg(punto, 5, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0'))
-                                 : QString::number(numero))
+                            afip || tickets_por_punto ? QStringLiteral("%1-%2").arg(punto, 5, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0'))
+                                                      : QString::number(numero))
                        .arg(r.id);
         r.total = centavos(filas.valor(7, f)).value_or(0);
         r.neto = centavos(filas.valor(8, f));
@@ -145,10 +146,11 @@ QString VerificadorLibros::Comprobante::nombre() const {
     const QString clase = nota ? QStringLiteral("Nota de Crédito") : QStringLiteral("Factura");
     if (afip)
         return QStringLiteral("AFIP %1 %2 %3-%4").arg(clase, letra).arg(punto, 5, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0'));
+    if (punto > 0) return QStringLiteral("ticket %1 %2 %3-%4").arg(clase, letra).arg(punto, 5, 10, QLatin1Char('0')).arg(numero, 8, 10, QLatin1Char('0'));
     return QStringLiteral("ticket %1 %2 %3").arg(clase, letra).arg(numero);
 }
 
-VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& carpeta) {
+VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& carpeta, int punto) {
     static const QRegularExpression archivo(QStringLiteral("^((?:Tique ?)?(?:(Factura|Nota de Crédito) ([ABC]) )?)\\d+-(\\d+)\\.txt$"));
     static const QRegularExpression item(QStringLiteral("^  \\S+ x \\S+ \\(IVA ([\\d,]+) %\\)  (-?\\d+,\\d\\d)$"));
     static const QRegularExpression total(QStringLiteral("^TOTAL (-?\\d+,\\d\\d)$"));
@@ -168,7 +170,11 @@ VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& 
         const QString ruta = dir.filePath(nombre);
         if (const auto m = archivo.match(nombre); m.hasMatch()) {
             if (m.captured(4).toLongLong() > ultimo(m.captured(1).trimmed())) continue;
-            if (const auto visto = leidos_.constFind(ruta); visto != leidos_.cend()) {
+            // A file is known by its path and when it was written: a printer put in another's
+            // place writes its own tickets under the same names.
+            const QFileInfo info(ruta);
+            const QString leido = ruta + QStringLiteral("|%1|%2|%3").arg(punto).arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+            if (const auto visto = leidos_.constFind(leido); visto != leidos_.cend()) {
                 impreso.comprobantes << *visto;
                 continue;
             }
@@ -176,13 +182,14 @@ VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& 
             c.nota = m.captured(2) == QStringLiteral("Nota de Crédito");
             c.letra = m.captured(3);
             c.numero = m.captured(4).toLongLong();
+            c.punto = punto;
             QFile f(ruta);
             if (!f.open(QIODevice::ReadOnly)) continue;
             for (const QString& linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
                 if (const auto i = item.match(linea); i.hasMatch()) c.por_tasa[centesimas(i.captured(1))] += centavos(i.captured(2)).value_or(0);
                 if (const auto t = total.match(linea); t.hasMatch()) c.total = centavos(t.captured(1)).value_or(0);
             }
-            leidos_.insert(ruta, c);
+            leidos_.insert(leido, c);
             impreso.comprobantes << c;
         } else if (const auto z = cierre.match(nombre); z.hasMatch()) {
             CierreZ c;
@@ -260,7 +267,7 @@ QList<VerificadorLibros::Comprobante> VerificadorLibros::autorizados(const Servi
 
 void VerificadorLibros::tomar_historia() {
     historia_.clear();
-    for (const Registro& r : leer_libros(alcance))
+    for (const Registro& r : leer_libros(alcance, tickets_por_punto))
         if (r.en_alcance) historia_[r.clave] << r.total;
     for (QList<qint64>& totales : historia_) std::sort(totales.begin(), totales.end());
 }
@@ -289,7 +296,7 @@ qsizetype VerificadorLibros::registros_historia() const {
 
 QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Comprobante>& autorizados) {
     QStringList faltas;
-    QList<Registro> libros = leer_libros(alcance);
+    QList<Registro> libros = leer_libros(alcance, tickets_por_punto);
     // The past's records are kept as they were, and judged by nothing else.
     QMap<QString, QList<qint64>> pasado;
     for (Registro& r : libros)
@@ -324,9 +331,10 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
     QStringList sinGuardar;
     for (const QList<Comprobante>* lista : {&impreso.comprobantes, &autorizados}) {
         for (const Comprobante& c : *lista) {
-            const QString clave = c.afip ? clave_afip(c.nota, c.letra, c.punto, c.numero) : clave_ticket(c.nota, c.letra, c.numero);
+            const QString clave = c.afip ? clave_afip(c.nota, c.letra, c.punto, c.numero) : clave_ticket(c.nota, c.letra, c.numero, c.punto);
             emitidas.insert(clave);
             const QList<const Registro*> guardados = porClave.value(clave);
+            if (guardados.isEmpty() && perdidos_.contains(clave)) continue;
             if (guardados.isEmpty()) {
                 sinGuardar << c.nombre() + QStringLiteral(" (") + dinero(c.total) + QStringLiteral(") no está en los libros");
                 continue;
@@ -468,7 +476,11 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
             asentados_.insert(nombre);
             ++cuantos;
             impresoPorLetra[c.letra] += c.nota ? -c.total : c.total;
-            for (const Registro* r : porClave.value(clave_ticket(c.nota, c.letra, c.numero))) guardadoPorLetra[c.letra] += r->total;
+            const QString clave = clave_ticket(c.nota, c.letra, c.numero, c.punto);
+            const QList<const Registro*> guardados = porClave.value(clave);
+            // A ticket a restore took from the books is counted as the printer printed it.
+            if (guardados.isEmpty() && perdidos_.contains(clave)) guardadoPorLetra[c.letra] += perdidos_.value(clave);
+            for (const Registro* r : guardados) guardadoPorLetra[c.letra] += r->total;
         }
         qint64 guardado = 0;
         for (const qint64 t : guardadoPorLetra) guardado += t;
@@ -483,4 +495,15 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
         cierres_vistos_ = static_cast<int>(impreso.cierres.size());
     }
     return faltas;
+}
+
+void VerificadorLibros::perder_los_que_faltan(const Impreso& impreso, const QList<Comprobante>& autorizados) {
+    QSet<QString> guardadas;
+    for (const Registro& r : leer_libros(alcance, tickets_por_punto))
+        if (r.en_alcance) guardadas.insert(r.clave);
+    for (const QList<Comprobante>* lista : {&impreso.comprobantes, &autorizados})
+        for (const Comprobante& c : *lista) {
+            const QString clave = c.afip ? clave_afip(c.nota, c.letra, c.punto, c.numero) : clave_ticket(c.nota, c.letra, c.numero, c.punto);
+            if (!guardadas.contains(clave)) perdidos_.insert(clave, c.nota ? -c.total : c.total);
+        }
 }

@@ -35,7 +35,7 @@ public:
         bool afip = false;     // authorised by the tax authority, else printed
         bool nota = false;     // a credit note, else an invoice
         QString letra;         // "A", "B", "C" ("" for a ticket without a letter)
-        int punto = 0;         // the tax authority's point of sale (0 for a printer's)
+        int punto = 0;         // the tax authority's point of sale; a printer's, where the table tells it (tickets_por_punto)
         qint64 numero = 0;
         qint64 total = 0;      // cents, as issued (positive)
         std::optional<qint64> neto, iva;  // cents, where the device tells them
@@ -63,8 +63,9 @@ public:
     };
 
     // The simulated printer whose folder this is: its ticket files and Z reports (a ticket file
-    // read once, as it never changes once in place).
-    Impreso impresora_simulada(const QString& carpeta);
+    // read once, as it never changes once in place); `punto` the point of sale its tickets are
+    // known by in the books (see tickets_por_punto).
+    Impreso impresora_simulada(const QString& carpeta, int punto = 0);
     // The Epson stand-in's paper (SustitutaPapel): its vouchers (the cancelled ones are none)
     // and its Z closings.
     static Impreso papel_sustituta(const QString& papel);
@@ -87,6 +88,15 @@ public:
     // How many vouchers issued may be missing from the books because their sales wait in
     // pending files, undecided (the count of those files).
     qsizetype pendientes = 0;
+    // Whether a printer's tickets are known by their point of sale too (a shop whose printer was
+    // replaced: the new one numbers from 1 again, under a point of sale of its own); the
+    // printers' tickets then carry it (Comprobante::punto).
+    bool tickets_por_punto = false;
+
+    // A copy of the books from earlier restored over them: every voucher issued that the books
+    // lack now is gone with what the copy did not hold. It may stay missing (the Z closings
+    // count it as printed), and is still the only one its key may be stored as.
+    void perder_los_que_faltan(const Impreso& impreso, const QList<Comprobante>& autorizados = {});
 
     // The stored vouchers in scope, as they are now, become the shop's past: from here on a
     // record under one of their keys is theirs, not a device's; the devices give numbers of
@@ -108,7 +118,8 @@ public:
     }
 
 private:
-    QMap<QString, Comprobante> leidos_;  // ticket files already read, by path
+    QMap<QString, Comprobante> leidos_;  // ticket files already read, by path, point of sale and when written
+    QMap<QString, qint64> perdidos_;     // vouchers a restore took from the books, by key: their totals as issued (signed)
     QSet<QString> asentados_;            // tickets an earlier Z closing took, by name
     int cierres_vistos_ = 0;
     // The past: by voucher key, the totals (cents) of its records, in order.
