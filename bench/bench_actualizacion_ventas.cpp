@@ -1,9 +1,11 @@
-// A shop's year of sales meeting this version: the first start's schema upgrade of a
-// customer database in the previous release's layout holding 100,000 stored sales with
-// their fiscal vouchers, a few stored twice (target: within 1.5 times its floor), and the
-// restore of a backup of those sales in each mode (the same), each against the bare engine
-// doing the same work, in turns. BRISOLVEK_BENCH_VENTAS asks for another number of sales, to
-// see how the time follows them (twice the sales, at most about 2.2 times the time).
+// A shop's sales meeting this version: the first start's schema upgrade of a customer
+// database in the previous release's layout holding 100,000 stored sales with their fiscal
+// vouchers, a few stored twice, without the indexes of the sales by day and by CAE, which the
+// upgrade builds (target: within 1.5 times its floor), and the restore of a backup of those
+// sales in each mode (the same), each against the bare engine doing the same work, in turns.
+// BRISOLVEK_BENCH_VENTAS asks for another number of sales, to see how the time follows them
+// (ten times the sales, at most ten times the time and the ratio no larger); the generated
+// file is kept in the benchmarks' cache folder.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +16,7 @@
 #include <algorithm>
 
 #include "core/carpetas.h"
+#include "core/funciones_jet.h"
 #include "core/ini.h"
 #include "entorno_bench.h"
 #include "piso_motor.h"
@@ -21,15 +24,6 @@
 #include "settings/restauracion_backup.h"
 
 namespace {
-
-qint64 ventas_pedidas() {
-    bool ok = false;
-    const qint64 pedidas = qEnvironmentVariable("BRISOLVEK_BENCH_VENTAS").toLongLong(&ok);
-    return ok && pedidas > 0 ? pedidas : 100000;
-}
-
-// Vouchers stored twice in the previous release's file.
-constexpr int kRepetidos = 5;
 
 struct Entorno {
     QTemporaryDir carpeta;
@@ -53,11 +47,10 @@ struct Entorno {
         vacia = carpeta.filePath(QStringLiteral("vacia.zvqa"));
         backup = carpeta.filePath(Backup_Brisolvek::nombre_backup(QDate(2025, 1, 15)));
         if (!QFile::copy(base, vacia)) return;
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_ventas");
-        if (QProcess::execute(generador, {carpeta.path(), QString::number(ventas_pedidas()), QStringLiteral("--repetidos"),
-                                          QString::number(kRepetidos), QStringLiteral("--formato-anterior")}) != 0)
+        const QString cache = ventas_en_cache(ventas_pedidas());
+        if (cache.isEmpty() || !copiar_de_cache(cache, QStringLiteral("anterior.zvqa"), anterior) ||
+            !copiar_de_cache(cache, QStringLiteral("anterior.zvqa"), base))
             return;
-        if (!QFile::copy(base, anterior)) return;
         Esquema_Clientes::actualizar_esquema();
         if (!QFile::copy(base, actual)) return;
         Backup_Brisolvek::escribir_backup(base, Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), backup);
@@ -162,6 +155,9 @@ void BM_actualizacion_y_piso_en_turnos(benchmark::State& state) {
             Desnuda d(e.piso);
             d.ejecutar(QStringLiteral("BEGIN"));
             d.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas ADD COLUMN FE_alicuotas VARCHAR(255) COLLATE NOCASE"));
+            d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_fe_cae_numero ON Brisolvek_facturas (FE_CAE_numero)"));
+            d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_dia ON Brisolvek_facturas (") +
+                       Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")) + QLatin1Char(')'));
             reglas_de_comprobante(d);
             d.ejecutar(QStringLiteral("COMMIT"));
             fallas += d.fallas();

@@ -81,21 +81,6 @@ Entorno& entorno() {
     return e;
 }
 
-// The resident-set peak of this process, in megabytes (Linux).
-double pico_mb() {
-    std::ifstream estado("/proc/self/status");
-    std::string linea;
-    while (std::getline(estado, linea))
-        if (linea.rfind("VmHWM:", 0) == 0) return std::strtod(linea.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
-
-// Lets the peak start again from the present resident set (Linux).
-void reiniciar_pico() {
-    std::ofstream borrar("/proc/self/clear_refs");
-    borrar << "5";
-}
-
 // One export by the program into `ruta`; its data rows.
 int exportar(const Entorno& e, const QString& ruta) {
     QFile::remove(ruta);

@@ -1,30 +1,33 @@
-// The sales reports and the sales look-ups over a customer database of 100,000 stored sales
-// (a year of them), each beside the bare engine doing the same work, in turns.
+// The sales reports and the sales look-ups over a customer database of stored sales (100,000,
+// a busy shop's year; BRISOLVEK_BENCH_VENTAS asks for another number, 1,000,000 its tenth
+// year; the generated file is kept in the benchmarks' cache folder), each beside the bare
+// engine doing the same work, in turns.
 //   - "Ventas por día", "Ventas del mes por forma de pago" and "Ventas con una forma de pago"
-//     over the whole year and over one month: the report's two statements (chart and table)
-//     translated from their definitions and every row read through the program's database
-//     layer, beside a bare connection reading the same rows with plain comparisons of the
-//     stored date's day (target: each within 1 s and 1.5 times its floor; a month reads
-//     about a month's rows).
+//     over the whole file, over its last year and over one month: the report's two
+//     statements translated from their definitions, the chart's rows read and the table put
+//     in a grid as the tab does it, beside a bare connection reading the same rows with plain
+//     comparisons of the stored date's day (target: each within 1.5 times its floor, the
+//     ratio no larger at ten times the sales; a month reads about a month's rows). Each also
+//     tells how far one drawing takes the process's resident peak (memoria_MB), beside its
+//     floor's (memoria_piso_MB).
 //   - Whether a pending electronic sale is already stored (by its CAE, then by its
 //     reference), and what a credit note already took from an invoice, beside their own
 //     statements on a bare connection.
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/funciones_jet.h"
 #include "core/traduccion_jet.h"
 #include "entorno_bench.h"
+#include "grid/listgrid.h"
 #include "invoicing/nota_credito.h"
 #include "invoicing/venta_guardada.h"
 #include "piso_motor.h"
 #include "reports/definicion_reporte.h"
+#include "reports/tabla_reporte.h"
 
 namespace {
-
-constexpr qint64 kVentasReportes = 100000;
 
 struct EntornoReportes {
     QTemporaryDir carpeta;
@@ -34,9 +37,11 @@ struct EntornoReportes {
 
     EntornoReportes() {
         Dialogos::instalar(&dialogos);
-        if (!preparar_carpeta_bench(carpeta, 1000)) return;
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_ventas");
-        if (QProcess::execute(generador, {carpeta.path(), QString::number(kVentasReportes)}) != 0) return;
+        const QString cache = ventas_en_cache(ventas_pedidas());
+        if (cache.isEmpty()) return;
+        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
+        for (const QString& archivo : {DB_Functions::kArchivoListas, DB_Functions::kArchivoClientes})
+            if (!copiar_de_cache(cache, archivo, carpeta.filePath(archivo))) return;
         Esquema_Clientes::actualizar_esquema();
         desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoClientes));
         listo = true;
@@ -49,25 +54,19 @@ EntornoReportes& entorno_reportes() {
     return e;
 }
 
-// The program's work: the report's two statements as the tab runs them, every row read.
-qsizetype reporte_del_programa(Reportes::ClaveReporte clave, const QDate& inicio, const QDate& fin, const QString& valor) {
+// The program's work: the report's two statements as the tab runs them, the chart's rows
+// read and the table's put in the grid. The values read.
+qsizetype reporte_del_programa(ListGrid& grilla, Reportes::ClaveReporte clave, const QDate& inicio, const QDate& fin, const QString& valor) {
     const auto marcas = Reportes::marcadores(inicio, fin, valor);
     const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
     const DatosGrafico valores = Reportes::recuperar_datos_grafico(
         Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), clave), marcas), base);
     const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), marcas);
-    DB_Functions::Conexion conexion;
-    DB_Functions::Consulta consulta;
-    Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, tabla);
-    qsizetype leidos = 0, dinero = 0;
-    const int campos = consulta.cantidad_campos();
-    if (DB_Functions::cantidad_registros(consulta) > 0)
-        for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente())
-            for (int i = 0; i < campos; ++i, ++leidos)
-                if (Reportes::es_dinero(consulta.valor(i))) ++dinero;
+    const qsizetype filas = Reportes::llenar_tabla(grilla, base, tabla, Reportes::campo_reporte(QStringLiteral("report_totales"), clave));
+    DB_Functions::conexion_compartida().cerrar();
+    grilla.SetRedraw(true);
     benchmark::DoNotOptimize(valores);
-    benchmark::DoNotOptimize(dinero);
-    return leidos;
+    return filas * grilla.Cols();
 }
 
 // The floor's statements: the stored date's day compared as plain text, through the same
@@ -129,34 +128,52 @@ void reporte_en_turnos(benchmark::State& state, const QString& nombre, const QDa
         delPiso = grafico.filas_en_variantes(valores);
         delPiso = tabla.filas_en_variantes(valores);
     };
+    ListGrid grilla;
     qsizetype delPrograma = 0;
+    const auto en_el_programa = [&] { delPrograma = reporte_del_programa(grilla, clave, inicio, fin, valor); };
     try {
-        delPrograma = reporte_del_programa(clave, inicio, fin, valor);
+        en_el_programa();
     } catch (const ErrorBrisolvek& e) {
         return state.SkipWithError(e.descripcion().toStdString().c_str());
     }
     en_el_piso();
     if (delPrograma != delPiso) return state.SkipWithError("el programa y el piso no leen las mismas filas");
-    Piso_Motor::en_turnos(state, 1, [&] { delPrograma = reporte_del_programa(clave, inicio, fin, valor); }, en_el_piso);
+    Piso_Motor::en_turnos(state, 1, en_el_programa, en_el_piso);
     state.counters["valores"] = double(delPrograma);
+    state.counters["ventas"] = double(ventas_pedidas());
+    // The grid's rows of the last drawing go first: each measure starts from an empty grid.
+    grilla.ClearAll();
+    state.counters["memoria_MB"] = memoria_de(en_el_programa);
+    grilla.ClearAll();
+    state.counters["memoria_piso_MB"] = memoria_de(en_el_piso);
 }
 
-// Sale n of the generator is dated 2 January 2023 09:00 plus n times five minutes: the
-// 100,000 sales end in mid-December.
-const QDate kAnioInicio(2023, 1, 1), kAnioFin(2023, 12, 31), kMesInicio(2023, 6, 1), kMesFin(2023, 6, 30);
+// The file's whole period, its last year and a month of it.
+QDate fin_archivo() { return ultima_venta(ventas_pedidas()).date(); }
+const QDate kInicioArchivo(2023, 1, 1);
+QDate inicio_anio() { return fin_archivo().addYears(-1).addDays(1); }
+QDate inicio_mes() { return QDate(fin_archivo().addMonths(-1).year(), fin_archivo().addMonths(-1).month(), 1); }
+QDate fin_mes() { return inicio_mes().addMonths(1).addDays(-1); }
 
-void BM_ventas_por_dia_anio(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas por día"), kAnioInicio, kAnioFin); }
-void BM_ventas_por_dia_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas por día"), kMesInicio, kMesFin); }
-void BM_forma_de_pago_anio(benchmark::State& s) {
-    reporte_en_turnos(s, QStringLiteral("Ventas del mes por forma de pago"), kAnioInicio, kAnioFin);
-}
-void BM_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas del mes por forma de pago"), kMesInicio, kMesFin); }
-void BM_una_forma_de_pago_anio(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas con una forma de pago"), kAnioInicio, kAnioFin); }
-void BM_una_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas con una forma de pago"), kMesInicio, kMesFin); }
+const QString kPorDia = QStringLiteral("Ventas por día"), kFormasDePago = QStringLiteral("Ventas del mes por forma de pago"),
+              kUnaForma = QStringLiteral("Ventas con una forma de pago");
+
+void BM_ventas_por_dia_todo(benchmark::State& s) { reporte_en_turnos(s, kPorDia, kInicioArchivo, fin_archivo()); }
+void BM_ventas_por_dia_anio(benchmark::State& s) { reporte_en_turnos(s, kPorDia, inicio_anio(), fin_archivo()); }
+void BM_ventas_por_dia_mes(benchmark::State& s) { reporte_en_turnos(s, kPorDia, inicio_mes(), fin_mes()); }
+void BM_forma_de_pago_todo(benchmark::State& s) { reporte_en_turnos(s, kFormasDePago, kInicioArchivo, fin_archivo()); }
+void BM_forma_de_pago_anio(benchmark::State& s) { reporte_en_turnos(s, kFormasDePago, inicio_anio(), fin_archivo()); }
+void BM_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, kFormasDePago, inicio_mes(), fin_mes()); }
+void BM_una_forma_de_pago_todo(benchmark::State& s) { reporte_en_turnos(s, kUnaForma, kInicioArchivo, fin_archivo()); }
+void BM_una_forma_de_pago_anio(benchmark::State& s) { reporte_en_turnos(s, kUnaForma, inicio_anio(), fin_archivo()); }
+void BM_una_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, kUnaForma, inicio_mes(), fin_mes()); }
+BENCHMARK(BM_ventas_por_dia_todo)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ventas_por_dia_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ventas_por_dia_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_forma_de_pago_todo)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_forma_de_pago_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_forma_de_pago_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_una_forma_de_pago_todo)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_una_forma_de_pago_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_una_forma_de_pago_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -1,15 +1,21 @@
-// The saved sales search and reload on the customer database of 100,000 stored sales:
-// a search matching about 1,000 of them into the dialog's grid (target under 300 ms), one
-// matching all (under 2 s), and a 1,000-line stored sale loaded into a cart against a lists
-// database of 1,000,000 articles (under 1 s).
+// The saved sales search and reload on a customer database of stored sales (100,000, a busy
+// shop's year; BRISOLVEK_BENCH_VENTAS asks for another number, 1,000,000 its tenth year; the
+// generated file is kept in the benchmarks' cache folder):
+//   - the search into the dialog's grid from a month before the last sale and over every
+//     sale, in turns with the bare engine running the same statement and reading every row
+//     (target: within 1.5 times its floor, the ratio no larger at ten times the sales), with
+//     how far one search takes the process's resident peak (memoria_MB) beside its floor's;
+//   - the statement alone through the search's own reading, for the search matching all;
+//   - a 1,000-line stored sale loaded into a cart against a lists database of 1,000,000
+//     articles (under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "carts/busqueda_facturas.h"
 #include "carts/carrito_guardado.h"
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
@@ -17,24 +23,27 @@
 #include "core/ini.h"
 #include "entorno_bench.h"
 #include "grid/listgrid.h"
+#include "piso_motor.h"
 
 namespace {
 
 constexpr qint64 kArticulos = 1000000;
-constexpr qint64 kVentas = 100000;
 constexpr int kLineas = 1000;
 
 struct Entorno {
     QTemporaryDir carpeta;
     DialogosMudos dialogos;
+    std::unique_ptr<Piso_Motor::BaseDesnuda> desnuda;
     qint64 venta_grande = 0;
     bool listo = false;
 
     Entorno() {
         Dialogos::instalar(&dialogos);
-        if (!preparar_carpeta_bench(carpeta, kArticulos)) return;
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_ventas");
-        if (QProcess::execute(generador, {carpeta.path(), QString::number(kVentas)}) != 0) return;
+        const QString cache = ventas_en_cache(ventas_pedidas());
+        if (cache.isEmpty() || !preparar_carpeta_bench(carpeta, kArticulos)) return;
+        if (!copiar_de_cache(cache, DB_Functions::kArchivoClientes, carpeta.filePath(DB_Functions::kArchivoClientes))) return;
+        Esquema_Clientes::actualizar_esquema();
+        desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoClientes));
         INI_Functions::grabar_parametro_ini(QStringLiteral("decimales"), QStringLiteral("2"));
         // A saved cart of 1,000 listed articles spread over the lists.
         DB_Functions::Conexion listas;
@@ -65,22 +74,41 @@ Entorno& entorno() {
     return e;
 }
 
-// Sale n of the generator is dated 2 January 2023 09:00 plus n times five minutes.
-void buscar(benchmark::State& state, const QString& texto, const QDate& inicio) {
+// The search of every sale with a "-" (every reference has one) from `inicio`, by the
+// dialog, in turns with the same statement (by the index of the sales by day or not, as the
+// program chooses) on a bare connection.
+void buscar(benchmark::State& state, const QDate& inicio) {
     if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
+    const QString texto = QStringLiteral("-"), tipo = QStringLiteral("Todos");
     Carritos::FrmBuscarFacturas f;
     f.cargar();
     f.Text_buscar()->setText(texto);
     f.DTP_Inicio()->setDate(inicio);
-    for (auto _ : state) f.populate_grilla_facturas();
+    Piso_Motor::SentenciaDesnuda piso(entorno().desnuda->base(), Carritos::sentencia_busqueda(tipo, Carritos::pocas_desde(inicio)).toUtf8());
+    if (!piso.valida()) return state.SkipWithError("el piso no se pudo preparar");
+    const QVariantList valores{Carritos::numero_fecha(inicio), QStringLiteral("%") + texto + QStringLiteral("%")};
+    qsizetype delPiso = 0;
+    const auto en_el_piso = [&] { delPiso = piso.filas_en_variantes(valores); };
+    const auto en_el_programa = [&] { f.populate_grilla_facturas(); };
+    en_el_programa();
+    en_el_piso();
+    // The statement's ten columns, of which the grid shows eight.
+    if (qsizetype(f.DataGridViewFacturas()->Rows()) * 10 != delPiso) return state.SkipWithError("el programa y el piso no leen las mismas filas");
+    Piso_Motor::en_turnos(state, 1, en_el_programa, en_el_piso);
     state.counters["filas"] = f.DataGridViewFacturas()->Rows();
+    state.counters["ventas"] = double(ventas_pedidas());
+    f.DataGridViewFacturas()->Clear();
+    state.counters["memoria_MB"] = memoria_de(en_el_programa);
+    f.DataGridViewFacturas()->Clear();
+    state.counters["memoria_piso_MB"] = memoria_de(en_el_piso);
 }
 
-void BM_busqueda_de_unas_mil(benchmark::State& state) { buscar(state, QStringLiteral("-"), QDate(2023, 12, 12)); }
-BENCHMARK(BM_busqueda_de_unas_mil)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// From a month before the last sale.
+void BM_busqueda_de_un_mes(benchmark::State& state) { buscar(state, ultima_venta(ventas_pedidas()).date().addMonths(-1)); }
+BENCHMARK(BM_busqueda_de_un_mes)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_busqueda_de_todas(benchmark::State& state) { buscar(state, QStringLiteral("-"), QDate(2023, 1, 1)); }
-BENCHMARK(BM_busqueda_de_todas)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+void BM_busqueda_de_todas(benchmark::State& state) { buscar(state, QDate(2023, 1, 1)); }
+BENCHMARK(BM_busqueda_de_todas)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The statement alone, without the grid, for the search matching all.
 void BM_consulta_de_todas(benchmark::State& state) {

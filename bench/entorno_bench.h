@@ -3,11 +3,17 @@
 // once with their first button, and a working folder (BRISOLVEK_HOME) holding a lists
 // database of the given size and the customer database brought up to date.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <malloc.h>
+#include <fstream>
+#include <string>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
@@ -75,4 +81,88 @@ inline bool listas_en_carpeta(const QDir& carpeta, qint64 articulos) {
     QFile::remove(parcial);
     return QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(articulos)}) == 0 &&
            QFile::rename(parcial, archivoListas);
+}
+
+// The number of stored sales a sales benchmark asks for: BRISOLVEK_BENCH_VENTAS, else 100,000
+// (a busy shop's year; 1,000,000 is its tenth).
+inline qint64 ventas_pedidas() {
+    bool ok = false;
+    const qint64 pedidas = qEnvironmentVariable("BRISOLVEK_BENCH_VENTAS").toLongLong(&ok);
+    return ok && pedidas > 0 ? pedidas : 100000;
+}
+
+// Vouchers stored twice in the generated previous release's file.
+constexpr int kVentasRepetidas = 5;
+
+// The moment of the generator's last sale of `ventas`: sale n is dated 2 January 2023 09:00
+// plus n times five minutes.
+inline QDateTime ultima_venta(qint64 ventas) { return QDateTime(QDate(2023, 1, 2), QTime(9, 0, 0)).addSecs((ventas - 1) * 300); }
+
+// The folder that keeps the generated customer databases of `ventas` sales between runs
+// (generating a million sales takes the better part of an hour): under BRISOLVEK_BENCH_CACHE,
+// else the user's cache folder. It holds "anterior.zvqa", in the previous release's layout
+// with a few vouchers stored twice, "clientes.zvqa", the same brought up to date, and the
+// lists database of 1,000 articles they were made from. Made only when missing, in a
+// partial folder renamed when whole, so a cut run never leaves half of it; "" when a
+// generator failed.
+inline QString ventas_en_cache(qint64 ventas) {
+    QString raiz = qEnvironmentVariable("BRISOLVEK_BENCH_CACHE");
+    if (raiz.isEmpty()) raiz = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/brisolvek-bench");
+    const QDir cache(raiz);
+    const QString nombre = QStringLiteral("ventas-%1").arg(ventas);
+    const QString hecha = cache.filePath(nombre);
+    if (QFile::exists(QDir(hecha).filePath(DB_Functions::kArchivoClientes))) return hecha;
+    const QString parcial = hecha + QStringLiteral(".parcial");
+    QDir(parcial).removeRecursively();
+    if (!QDir().mkpath(parcial)) return QString();
+    const QDir p(parcial);
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString clientes = p.filePath(DB_Functions::kArchivoClientes);
+    if (QProcess::execute(bin + QStringLiteral("/generar_semillas"),
+                          {QStringLiteral("--listas"), p.filePath(DB_Functions::kArchivoListas), QStringLiteral("--articulos"), QStringLiteral("1000")}) != 0 ||
+        !QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes) ||
+        !QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner))
+        return QString();
+    const QString generador = bin + QStringLiteral("/generar_ventas");
+    if (QProcess::execute(generador, {parcial, QString::number(ventas), QStringLiteral("--repetidos"), QString::number(kVentasRepetidas),
+                                      QStringLiteral("--formato-anterior")}) != 0 ||
+        !QFile::copy(clientes, p.filePath(QStringLiteral("anterior.zvqa"))))
+        return QString();
+    // No sales more: the file brought up to date as a start does, the voucher rules made.
+    if (QProcess::execute(generador, {parcial, QStringLiteral("0")}) != 0) return QString();
+    if (!QDir().rename(parcial, hecha)) return QString();
+    return hecha;
+}
+
+// A copy of the file `archivo` of the cache folder `cache` as `destino`, the owner's alone.
+inline bool copiar_de_cache(const QString& cache, const QString& archivo, const QString& destino) {
+    QFile::remove(destino);
+    return QFile::copy(QDir(cache).filePath(archivo), destino) && QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The resident-set peak of this process, in megabytes (Linux).
+inline double pico_mb() {
+    std::ifstream estado("/proc/self/status");
+    std::string linea;
+    while (std::getline(estado, linea))
+        if (linea.rfind("VmHWM:", 0) == 0) return std::strtod(linea.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// Lets the peak start again from the present resident set (Linux).
+inline void reiniciar_pico() {
+    std::ofstream borrar("/proc/self/clear_refs");
+    borrar << "5";
+}
+
+// How far above the resident set at its start `trabajo` takes this process's peak, in
+// megabytes; the memory freed by earlier work is given back first, so that the work's own
+// shows (glibc).
+template <class Trabajo>
+double memoria_de(Trabajo&& trabajo) {
+    malloc_trim(0);
+    reiniciar_pico();
+    const double antes = pico_mb();
+    trabajo();
+    return pico_mb() - antes;
 }

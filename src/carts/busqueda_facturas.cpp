@@ -3,15 +3,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
 #include "core/decimal_exacto.h"
+#include "core/funciones_jet.h"
+#include "core/sentencia_sqlite.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "grid/bloque_filas.h"
 #include "platform/dialogos.h"
 
 namespace Carritos {
@@ -20,6 +24,17 @@ namespace {
 
 const QString kTituloBorrar = QStringLiteral("Borrar Carritos");
 const QString kTituloUnir = QStringLiteral("Error al intentar unir carritos.");
+
+// The condition that a stored sale's day key (that of the index of the sales by day) lies
+// from `desde` (a bound value) on, or that the sale has none: every sale whose date reads
+// from `desde` on passes it, so beside the date test it changes no row.
+QString dia_desde(const QString& desde) {
+    // Every day key lies below 29991231 (years 1000 to 2999): a range closed on both sides,
+    // which the engine takes the index for. A date without a key is kept.
+    const QString dia = Funciones_Jet::clave_dia_sql(QStringLiteral("fecha"));
+    return QStringLiteral("(") + dia + QStringLiteral(" BETWEEN ") + desde + QStringLiteral(" AND 29991231 OR ") + dia +
+           QStringLiteral(" IS NULL)");
+}
 
 void informar(const QString& texto, const QString& titulo) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
@@ -33,7 +48,7 @@ const QStringList& tipos_busqueda() {
     return tipos;
 }
 
-QString sentencia_busqueda(const QString& tipo) {
+QString sentencia_busqueda(const QString& tipo, bool por_dia) {
     QString condicion = QStringLiteral(" ");
     if (tipo == QLatin1String("Facturas a emitir")) condicion = QStringLiteral(" AND tipo = 'Factura a emitir'");
     else if (tipo == QLatin1String("Facturas")) condicion = QStringLiteral(" AND tipo = 'Factura'");
@@ -47,36 +62,81 @@ QString sentencia_busqueda(const QString& tipo) {
                "select a.* FROM (SELECT id, fecha, iif(ifnull(razon_social,'')='',cliente,razon_social) as nombre, "
                "iif(ifnull(FE_CAE_numero,'')<>'', ifnull(letra,'') || ' ' || substr('00000' || ifnull(puntoventa,''),-5) || '-' || "
                "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8), nro_referencia) as nuref, tipo, total_neto, total_facturado, "
-               "FE_CAE_numero, FE_CAE_ID, cuit FROM Brisolvek_facturas) a "
-               "WHERE CAST(substr(fecha,7,4) || substr(fecha,4,2) || substr(fecha,1,2) AS INTEGER) >= ? "
-               "AND (ifnull(a.nuref,'') || ifnull(a.nombre,'') || ifnull(a.cuit,'') || a.id) like ?") +
+               "FE_CAE_numero, FE_CAE_ID, cuit FROM Brisolvek_facturas WHERE ") +
+           (por_dia ? dia_desde(QStringLiteral("?1")) + QStringLiteral(" AND ") : QString()) +
+           QStringLiteral(
+               "CAST(substr(fecha,7,4) || substr(fecha,4,2) || substr(fecha,1,2) AS INTEGER) >= ?1) a "
+               "WHERE (ifnull(a.nuref,'') || ifnull(a.nombre,'') || ifnull(a.cuit,'') || a.id) like ?2") +
            condicion + QStringLiteral(" ORDER BY a.id");
 }
 
 qint64 numero_fecha(const QDate& fecha) { return qint64(fecha.year()) * 10000 + fecha.month() * 100 + fecha.day(); }
 
-DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo) {
-    const QString sql = sentencia_busqueda(tipo);
+bool pocas_desde(const QDate& inicio) {
+    // The first and the last day of the stored sales, each read at one end of the index; the
+    // share of the period is the share of its days (a shop sells about as much each day).
+    // Fetching a sale through the index costs some three times the table's own reading of it:
+    // past a quarter of the sales one pass over the table is cheaper.
+    const QString dia = Funciones_Jet::clave_dia_sql(QStringLiteral("fecha"));
+    const DB_Functions::Filas extremos =
+        DB_Functions::obtener_filas(QStringLiteral("SELECT (SELECT min(") + dia + QStringLiteral(") FROM Brisolvek_facturas WHERE ") + dia +
+                                        QStringLiteral(" IS NOT NULL), (SELECT max(") + dia + QStringLiteral(") FROM Brisolvek_facturas)"),
+                                    DB_Functions::kSelectorClientes);
+    if (!extremos.es_tabla() || extremos.cantidad_columnas() < 2) return false;
+    const auto fecha = [](const QVariant& clave) {
+        const qint64 k = clave.toLongLong();
+        return QDate(int(k / 10000), int(k / 100 % 100), int(k % 100));
+    };
+    const QDate primero = fecha(extremos.valor(0, 0)), ultimo = fecha(extremos.valor(1, 0));
+    if (!primero.isValid() || !ultimo.isValid()) return false;
+    if (inicio > ultimo) return true;
+    return std::max(inicio, primero).daysTo(ultimo) * 4 <= primero.daysTo(ultimo);
+}
+
+namespace {
+
+// Runs the search and hands its statement to `leer`, to read its rows once, forward,
+// straight from the engine. A failure is reported as the query layer reports one; false then.
+template <typename Leer>
+bool correr_busqueda(const QString& texto, const QDate& inicio, const QString& tipo, Leer&& leer) {
+    const QString sql = sentencia_busqueda(tipo, pocas_desde(inicio));
     if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
     try {
-        // Read once, forward only: a search may return every stored sale.
         DB_Functions::Conexion conexion;
         conexion.abrir(DB_Functions::kSelectorClientes);
-        QSqlQuery q(conexion.base());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw conexion.error_de(q.lastError());
-        q.addBindValue(numero_fecha(inicio));
-        q.addBindValue(QStringLiteral("%") + texto + QStringLiteral("%"));
-        if (!q.exec()) throw conexion.error_de(q.lastError());
-        QList<QVariantList> columnas(q.record().count());
-        while (q.next())
-            for (int c = 0; c < columnas.size(); ++c) columnas[c].append(q.value(c));
-        if (columnas.isEmpty() || columnas.first().isEmpty()) return DB_Functions::Filas(DB_Functions::Filas::Resultado::TextoVacio);
-        return DB_Functions::Filas(std::move(columnas));
+        conexion.preparar(sql);
+        leer(*conexion.sentencia(sql, {numero_fecha(inicio), QStringLiteral("%") + texto + QStringLiteral("%")}));
+        return true;
     } catch (const ErrorBrisolvek& error) {
         DB_Functions::informar_error_valor(error);
-        return {};
+        return false;
     }
+}
+
+}  // namespace
+
+DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo) {
+    DB_Functions::Filas filas;
+    correr_busqueda(texto, inicio, tipo, [&](DB_Functions::SentenciaSqlite& s) { filas = DB_Functions::leer_filas(s); });
+    return filas;
+}
+
+int llenar_busqueda(ListGrid& grilla, const QString& texto, const QDate& inicio, const QString& tipo) {
+    BloqueFilas bloque;
+    // Each row goes straight into one block of texts, then into the grid at once.
+    const bool leidas = correr_busqueda(texto, inicio, tipo, [&](DB_Functions::SentenciaSqlite& s) {
+        while (s.fila()) {
+            for (int c = 0; c <= kBusCae; ++c) {
+                if (c > 0) bloque.siguiente_celda();
+                DB_Functions::agregar_texto_columna(s.s(), c, bloque.texto());
+            }
+            bloque.fin_fila();
+        }
+    });
+    if (!leidas) return 0;
+    const int filas = static_cast<int>(bloque.filas());
+    bloque.pasar_a(grilla);
+    return filas;
 }
 
 bool es_factura_electronica() {

@@ -13,6 +13,7 @@
 
 #include "core/db_functions.h"
 
+class ListGrid;
 class QWidget;
 
 namespace Carritos {
@@ -38,14 +39,23 @@ enum ColumnaBusqueda {
 const QStringList& tipos_busqueda();
 
 // The statement of the search for the kind chosen; the start date (yyyymmdd) and the text
-// pattern are its two bound values, in that order.
-QString sentencia_busqueda(const QString& tipo);
+// pattern are its two bound values, ?1 and ?2. `por_dia`: the sales of the period are taken
+// through the index of the sales by day (the same rows), else one pass over all of them.
+QString sentencia_busqueda(const QString& tipo, bool por_dia = true);
 // A date as the number yyyymmdd.
 qint64 numero_fecha(const QDate& fecha);
+// Whether the sales dated from `inicio` on are few enough among all (a quarter of the days
+// the sales span, or less) to be taken through the index of the sales by day rather than by
+// one pass over every sale.
+bool pocas_desde(const QDate& inicio);
 // The rows of the search: id, fecha, nombre, nuref, tipo, total_neto, total_facturado,
 // FE_CAE_numero, FE_CAE_ID and cuit. A failing statement is reported as the query layer
 // reports one ("ER EXECQ1 - ...") and gives nothing.
 DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo);
+// The same rows put in `grilla` (its columns set, its rows emptied by the caller), cells
+// kBusId to kBusCae as text, read once and added in one block with the grid's room for them
+// taken at once. Answers the rows added; a failure is reported as above and adds none.
+int llenar_busqueda(ListGrid& grilla, const QString& texto, const QDate& inicio, const QString& tipo);
 
 // Whether this copy invoices electronically: "impresora_fiscal" reads as the number 1 (an
 // empty or non-numeric setting is not 1) and "IF_Modelo" is the electronic invoice's.

@@ -186,12 +186,7 @@ void FrmBuscarFacturas::llenar_grilla(const Busqueda& busqueda) {
     g.SetRedraw(false);
     if (g.Rows() > 0) g.RowColSet(0, 0);
     g.Clear();
-    const DB_Functions::Filas filas = buscar_facturas(busqueda.texto, busqueda.inicio, busqueda.tipo);
-    for (int f = 0; f < filas.cantidad_filas(); ++f) {
-        QStringList celdas;
-        for (int c = 0; c <= kBusCae; ++c) celdas << DB_Functions::texto_o_vacio(filas.valor(c, f));
-        g.AddRow(celdas);
-    }
+    llenar_busqueda(g, busqueda.texto, busqueda.inicio, busqueda.tipo);
     g.SetRedraw(true);
     seleccion_cambiada();  // the rows, and with them the selection, are new
 }

@@ -481,7 +481,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         else observador->paso_incompleto(paso);
     }
     agregar_campo_alicuotas_facturas();
-    crear_indices_faltantes();
+    crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
     crear_comprobantes_unicos(observador);
 }
@@ -499,37 +499,46 @@ void agregar_campo_alicuotas_facturas() {
     }
 }
 
-void crear_indices_faltantes() {
+void crear_indices_faltantes(ObservadorEsquema* observador) {
     // The sales by reference and by CUIT, and every look-up of an article's marks, orders
     // and units by supplier and code (the article panel asks on each row shown).
     // A sale's electronic voucher by its CAE, and the sales of a period by their day. A
     // printer's series by its tickets' numbers: the highest one a point of sale holds of each
     // letter and kind is one seek, whatever the number of sales.
     struct Indice {
-        const char* nombre;
+        QString nombre;
         const char* tabla;
         QString columnas;
         const char* campo;  // a column added by a schema step: the index waits for it
         const char* donde = nullptr;  // the rows it holds, when not all
     };
     static const Indice indices[] = {
-        {"idx_facturas_nro_referencia", "Brisolvek_facturas", QStringLiteral("nro_referencia"), "nro_referencia"},
-        {"idx_facturas_cuit", "Brisolvek_facturas", QStringLiteral("cuit"), "cuit"},
-        {"idx_articulos_testigo_articulo", "Brisolvek_articulos_testigo", QStringLiteral("Proveedor, Codigo, Tipo"), "Tipo"},
-        {"idx_pedidos_articulo", "Brisolvek_pedidos", QStringLiteral("Proveedor, Codigo"), "Codigo"},
-        {"idx_unidades_articulo_articulo", "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
-        {"idx_facturas_fe_cae_numero", "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
-        {"idx_facturas_dia", "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
-        {"idx_facturas_serie_ticket", "Brisolvek_facturas",
+        {QStringLiteral("idx_facturas_nro_referencia"), "Brisolvek_facturas", QStringLiteral("nro_referencia"), "nro_referencia"},
+        {QStringLiteral("idx_facturas_cuit"), "Brisolvek_facturas", QStringLiteral("cuit"), "cuit"},
+        {QStringLiteral("idx_articulos_testigo_articulo"), "Brisolvek_articulos_testigo", QStringLiteral("Proveedor, Codigo, Tipo"), "Tipo"},
+        {QStringLiteral("idx_pedidos_articulo"), "Brisolvek_pedidos", QStringLiteral("Proveedor, Codigo"), "Codigo"},
+        {QStringLiteral("idx_unidades_articulo_articulo"), "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
+        {kIndiceFacturasCae, "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
+        {kIndiceFacturasDia, "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
+        {QStringLiteral("idx_facturas_serie_ticket"), "Brisolvek_facturas",
          QStringLiteral("IFNULL(Simulado, 0), tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)"),
          "Simulado", "IFNULL(FE_CAE_numero, '') = ''"},
     };
+    bool avisado = false;
     for (const Indice& indice : indices) {
         try {
             if (!existe_campo(QString::fromLatin1(indice.tabla), QString::fromLatin1(indice.campo))) continue;
+            // Building one over the stored sales reads every sale: said once, only when it happens.
+            if (observador && !avisado && qstrcmp(indice.tabla, "Brisolvek_facturas") == 0 &&
+                DB_Functions::obtener_valor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), kInternal,
+                                            {indice.nombre})
+                    .isEmpty()) {
+                observador->antes_de_recorrer_ventas("crear_indices_faltantes");
+                avisado = true;
+            }
             DB_Functions::Conexion conexion;
             conexion.abrir(kInternal);
-            conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice.nombre) + QStringLiteral(" ON ") +
+            conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indice.nombre + QStringLiteral(" ON ") +
                               QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + indice.columnas + QLatin1Char(')') +
                               (indice.donde ? QStringLiteral(" WHERE ") + QString::fromLatin1(indice.donde) : QString()));
         } catch (const ErrorBrisolvek& error) {

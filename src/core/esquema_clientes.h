@@ -73,10 +73,17 @@ void crear_tabla_pagos();
 // The surcharge percentage of a sale's header and the units per price of its items.
 void agregar_campos_precio_venta();
 
+// The indexes of the stored sales by their electronic voucher's CAE and by their day (the
+// day key of Funciones_Jet::clave_dia_sql over `fecha`), which files of the previous
+// release lack.
+inline const QString kIndiceFacturasCae = QStringLiteral("idx_facturas_fe_cae_numero");
+inline const QString kIndiceFacturasDia = QStringLiteral("idx_facturas_dia");
+
 // After the steps: the indexes that the stored-sale look-ups (by reference, by the
-// buyer's document number) and the look-ups of an article's marks, orders and units rely
-// on, each made when missing. A failure is logged.
-void crear_indices_faltantes();
+// buyer's document number, by CAE, by day) and the look-ups of an article's marks, orders
+// and units rely on, each made when missing. Before one over the stored sales is made, the
+// observer is told (it goes over every sale). A failure is logged.
+void crear_indices_faltantes(ObservadorEsquema* observador = nullptr);
 
 // After the steps: the column that keeps with each electronic voucher the tax authority's VAT
 // split as it authorised it (FE_alicuotas on Brisolvek_facturas), added when missing; older

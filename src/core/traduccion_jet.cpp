@@ -1,5 +1,7 @@
 #include "core/traduccion_jet.h"
 
+#include "core/sentencia_sqlite.h"
+
 #include "core/funciones_jet.h"
 
 #include <QDate>
@@ -672,14 +674,27 @@ Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores) {
     return {sentencia(t), lector.parametros()};
 }
 
-void abrir_solo_lectura(DB_Functions::Conexion& conexion, DB_Functions::Consulta& consulta, const QString& selector,
-                        const Sentencia& s) {
-    consulta.cerrar();
+namespace {
+void abrir_conexion_solo_lectura(DB_Functions::Conexion& conexion, const QString& selector) {
     DB_Functions::abrir_conexion(conexion, selector);
     // The connection refuses every write while it lives (also through an attached file).
     conexion.solo_consultas();
+}
+}  // namespace
+
+void abrir_solo_lectura(DB_Functions::Conexion& conexion, DB_Functions::Consulta& consulta, const QString& selector,
+                        const Sentencia& s) {
+    consulta.cerrar();
+    abrir_conexion_solo_lectura(conexion, selector);
     DB_Functions::abrir_consulta(consulta, s.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
                                  s.parametros);
+}
+
+std::unique_ptr<DB_Functions::SentenciaSqlite> leer_solo_lectura(DB_Functions::Conexion& conexion, const QString& selector,
+                                                                 const Sentencia& s) {
+    abrir_conexion_solo_lectura(conexion, selector);
+    conexion.preparar(s.sql);
+    return conexion.sentencia(s.sql, s.parametros);
 }
 
 }  // namespace Traduccion_Jet

@@ -10,6 +10,7 @@
 // joined with the parameter. Only one SELECT is accepted.
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "core/db_functions.h"
 
@@ -42,5 +43,9 @@ Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores = 
 // and the statement on `consulta`. Throws as the database layer does.
 void abrir_solo_lectura(DB_Functions::Conexion& conexion, DB_Functions::Consulta& consulta, const QString& selector,
                         const Sentencia& sentencia);
+// The same with the statement read forward once, straight from the engine (kept prepared by
+// the connection while it stays open, when it can).
+std::unique_ptr<DB_Functions::SentenciaSqlite> leer_solo_lectura(DB_Functions::Conexion& conexion, const QString& selector,
+                                                                 const Sentencia& sentencia);
 
 }  // namespace Traduccion_Jet

@@ -95,6 +95,8 @@ public:
                bool vbRowVisible = true, int vRowData = 0);
     int AddItem(QString vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
                 bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
+    // Room for `cantidad` rows more, taken at once: for a fill that knows how many it adds.
+    void ReservarFilas(int cantidad);
     void RemoveRow(int vRow = -1);
     void RemoveItem(int vRow = -1);
     void DeleteSelected();

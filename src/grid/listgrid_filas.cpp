@@ -110,6 +110,13 @@ int ListGrid::AddItem(QString vstrItem, int vRow, bool vbRowChecked, bool vbMark
     return AddRow(std::move(vstrItem), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
+void ListGrid::ReservarFilas(int cantidad) {
+    if (cantidad <= 0) return;
+    const std::size_t total = m_RowTable.size() + static_cast<std::size_t>(cantidad);
+    m_RowTable.reserve(total);
+    m_RowMap.reserve(total);
+}
+
 void ListGrid::RemoveRow(int vRow) {
     ComprobarTablasLibres();
     if (LastRow() == -1) return;

@@ -2,6 +2,9 @@
 
 #include "core/db_functions.h"
 #include "core/numeros.h"
+#include "core/sentencia_sqlite.h"
+
+#include <sqlite3.h>
 
 namespace Reportes {
 
@@ -75,17 +78,22 @@ DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, 
             DB_Functions::conexion_compartida().cerrar();
         }
     } cierre;
-    Traduccion_Jet::abrir_solo_lectura(cn, rs, base, consulta);
-    if (DB_Functions::cantidad_registros(rs) > 0) {
-        for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
-            const QVariant valor = rs.valor(1);
-            const QString texto = texto_reporte(valor);
-            const bool numero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::LongLong ||
-                                valor.typeId() == QMetaType::Int;
-            datos << DatoGrafico{DB_Functions::texto_o_vacio(rs.valor(0)), numero ? valor.toDouble() : Numeros::a_numero_o_cero(texto),
-                                 texto};
-        }
+    // Read once, forward: the rows are counted as they are read.
+    const std::unique_ptr<DB_Functions::SentenciaSqlite> sentencia = Traduccion_Jet::leer_solo_lectura(cn, base, consulta);
+    sqlite3_stmt* s = sentencia->s();
+    bool primeroNulo = false;
+    for (bool hay = sentencia->fila(); hay; hay = sentencia->fila()) {
+        if (sqlite3_column_count(s) < 2)
+            throw DB_Functions::ErrorBaseDatos(3021, QStringLiteral("No hay un registro actual o el campo no existe"), Traduccion_Jet::kOrigen);
+        const QVariant etiqueta = DB_Functions::valor_columna(s, 0);
+        if (datos.isEmpty()) primeroNulo = etiqueta.isNull();
+        const QVariant valor = DB_Functions::valor_columna(s, 1);
+        const QString texto = texto_reporte(valor);
+        const bool numero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::LongLong;
+        datos << DatoGrafico{DB_Functions::texto_o_vacio(etiqueta), numero ? valor.toDouble() : Numeros::a_numero_o_cero(texto), texto};
     }
+    // One row whose first field is Null is an aggregate over no rows: none.
+    if (datos.size() == 1 && primeroNulo) datos.clear();
     return datos;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "reports/definicion_reporte.h"
 #include "reports/grafico_reporte.h"
+#include "reports/tabla_reporte.h"
 #include "shell/frmmain.h"
 
 namespace {
@@ -410,45 +411,7 @@ void TabReportes::generar_tabla_reporte() {
     if (q.sql.isEmpty())
         throw DB_Functions::ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("El reporte no tiene la consulta de su tabla"),
                                            Traduccion_Jet::kOrigen);
-    DB_Functions::Consulta& rs = DB_Functions::consulta_compartida();
-    Traduccion_Jet::abrir_solo_lectura(DB_Functions::conexion_compartida(), rs, base, q);
-    g.ClearAll();
-    g.Refresh();
-    g.SetRedraw(false);
-    g.Clear();
-    g.SetColumnHeaderLines(1);
-    const int campos = rs.cantidad_campos();
-    // Read first: a column that holds money anywhere shows it, and its total, with two decimals.
-    QList<QVariantList> filas;
-    QList<bool> dinero(campos, false);
-    if (DB_Functions::cantidad_registros(rs) > 0) {
-        for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
-            QVariantList fila;
-            for (int i = 0; i < campos; ++i) {
-                fila << rs.valor(i);
-                if (Reportes::es_dinero(fila.last())) dinero[i] = true;
-            }
-            filas << fila;
-        }
-    }
-    for (int i = 0; i < campos; ++i) {
-        const QString nombre = rs.nombre_campo(i);
-        if (Reportes::es_columna_total(totales, nombre)) {
-            g.AddColumn(nombre, 500, 6, 1, dinero[i] ? QStringLiteral("0.00") : QString());
-            g.SetTotalsLineCaption(i, QStringLiteral("Total: "));
-        } else {
-            g.AddColumn(nombre, 500, 6);
-        }
-    }
-    for (const QVariantList& fila : filas) {
-        QStringList celdas;
-        for (int i = 0; i < campos; ++i) {
-            const QVariant& v = fila.at(i);
-            const bool numero = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-            celdas << (dinero[i] && numero && !v.isNull() ? Numeros::texto_dinero(v.toDouble()) : Reportes::texto_reporte(v));
-        }
-        g.AddRow(celdas);
-    }
+    Reportes::llenar_tabla(g, base, q, totales);
 }
 
 void TabReportes::Command_rep_imprimir_Click() {

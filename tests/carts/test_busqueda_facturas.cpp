@@ -4,6 +4,8 @@
 
 #include "carritos_prueba.h"
 #include "carts/busqueda_facturas.h"
+#include "core/esquema_clientes.h"
+#include "grid/listgrid.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ventas_guardadas_prueba.h"
@@ -96,6 +98,60 @@ TEST_F(BusquedaFacturasTexto, FechaDeInicioYTipos) {
         EXPECT_EQ(ids(buscar_facturas(t("Cliente"), inicio, t(c.tipo))), c.esperados);
     }
     (void)antes;
+}
+
+// Sales dated in every form a file may hold: from each start date the same rows with the
+// index of the sales by day and without it, the index read where it exists, and the grid
+// given exactly those rows, each with its cells.
+TEST_F(BusquedaFacturasTexto, LaFechaDaLasMismasFilasConYSinIndiceYLaGrillaLasMismasCeldas) {
+    const char* const fechas[] = {"28/02/2025 23:59:59", "01/03/2025 00:00:00", "31/03/2025 23:59:59", "5/3/2025 10:00:00",
+                                  "2025-03-20",          " 10/03/2025 10:00:00 ", "31/02/2025 10:00:00", "01/03/2025 24:00:00",
+                                  "01/03/2024 10:00:00", "",                      "NULL",               "15/04/2026 10:00:00"};
+    QStringList guardadas;
+    for (const char* fecha : fechas) {
+        const qint64 id = guardar("Factura a emitir", fecha, "Cliente\tcon tab", "20111111112", "REF-1");
+        guardadas << n(id);
+        if (qstrcmp(fecha, "NULL") == 0) {
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET fecha = NULL WHERE ID = ?"), t("cliente"), {id}));
+        }
+    }
+    const QDate inicios[] = {QDate(2020, 1, 1), QDate(2025, 3, 1), QDate(2025, 3, 2), QDate(2025, 4, 1), QDate(2027, 1, 1)};
+    // The search as the program runs it (through the index or by one pass, as it chooses)
+    // and each of the two ways, the same rows.
+    const auto buscar_todas = [&] {
+        QList<QStringList> resultados;
+        for (const QDate& inicio : inicios) {
+            resultados << ids(buscar_facturas(t("REF"), inicio, t("Todos")));
+            for (const bool porDia : {true, false})
+                EXPECT_EQ(ids(DB_Functions::obtener_filas(sentencia_busqueda(t("Todos"), porDia), t("cliente"),
+                                                          {numero_fecha(inicio), t("%REF%")})),
+                          resultados.last())
+                    << inicio.toString().toStdString() << porDia;
+        }
+        return resultados;
+    };
+    const QList<QStringList> conIndice = buscar_todas();
+    const DB_Functions::Filas pasos = DB_Functions::obtener_filas(t("EXPLAIN QUERY PLAN ") + sentencia_busqueda(t("Todos")), t("cliente"),
+                                                                  {numero_fecha(QDate(2025, 3, 1)), t("%REF%")});
+    QString plan;
+    for (int r = 0; r < pasos.cantidad_filas(); ++r) plan += pasos.valor(pasos.cantidad_columnas() - 1, r).toString() + t(" / ");
+    EXPECT_TRUE(plan.contains(Esquema_Clientes::kIndiceFacturasDia)) << plan.toStdString();
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DROP INDEX ") + Esquema_Clientes::kIndiceFacturasDia, t("cliente")));
+    EXPECT_EQ(buscar_todas(), conIndice);
+    // Read by the date as written: the day's number from its places, a day that is none too.
+    EXPECT_EQ(conIndice[1], (QStringList{guardadas[1], guardadas[2], guardadas[7], guardadas[11]}));
+    EXPECT_EQ(conIndice[4], QStringList{});
+
+    ListGrid grilla;
+    for (int c = 0; c < kBusColumnas; ++c) grilla.AddColumn();
+    const DB_Functions::Filas filas = buscar_facturas(t("REF"), QDate(2020, 1, 1), t("Todos"));
+    EXPECT_EQ(llenar_busqueda(grilla, t("REF"), QDate(2020, 1, 1), t("Todos")), filas.cantidad_filas());
+    ASSERT_EQ(grilla.Rows(), filas.cantidad_filas());
+    for (int r = 0; r < filas.cantidad_filas(); ++r)
+        for (int c = 0; c <= kBusCae; ++c)
+            EXPECT_EQ(grilla.CellText(r, c), DB_Functions::texto_o_vacio(filas.valor(c, r))) << r << " " << c;
+    EXPECT_EQ(grilla.CellText(0, kBusNombre), t("Cliente\tcon tab"));
+    EXPECT_EQ(llenar_busqueda(grilla, t("nada así"), QDate(2020, 1, 1), t("Todos")), 0);
 }
 
 TEST(BusquedaFacturasBotones, SegunCaeTipoYFacturaElectronica) {

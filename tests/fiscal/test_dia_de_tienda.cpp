@@ -545,13 +545,17 @@ QStringList empezar_con_historia(Tienda& t, qint64 ventas) {
     };
     const QString ventasGuardadas = QStringLiteral("SELECT count(*) FROM Brisolvek_facturas");
     const qint64 antes = contar(ventasGuardadas);
-    Esquema_Clientes::actualizar_esquema();
+    const QString indices = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (?, ?)");
+    const QVariantList indicesNuevos = {Esquema_Clientes::kIndiceFacturasDia, Esquema_Clientes::kIndiceFacturasCae};
     QStringList faltas;
+    if (contar(indices, indicesNuevos) != 0) faltas << QStringLiteral("el año no quedó sin los índices de día y CAE, como antes");
+    Esquema_Clientes::actualizar_esquema();
     if (const qint64 despues = contar(ventasGuardadas); despues != antes)
         faltas << QStringLiteral("el inicio dejó %1 ventas de las %2 del año").arg(despues).arg(antes);
     for (const QString& indice : {Esquema_Clientes::kIndiceTicketUnico, Esquema_Clientes::kIndiceComprobanteAfipUnico})
         if (contar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {indice}) != 1)
             faltas << QStringLiteral("el inicio no puso la regla ") + indice;
+    if (contar(indices, indicesNuevos) != 2) faltas << QStringLiteral("el inicio no hizo los índices de día y CAE");
     if (!DB_Functions::existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("FE_alicuotas")))
         faltas << QStringLiteral("el inicio no agregó FE_alicuotas");
     // The start names each sale it leaves out of the rules, every repeated one (the log writes a

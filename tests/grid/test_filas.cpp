@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errores.h"
+#include "grid/bloque_filas.h"
 #include "support/grilla_prueba.h"
 
 using namespace ListGridCodigos;
@@ -101,6 +102,48 @@ TEST(Filas, CeldasEnterasAunqueTenganTabs) {
     }
     g.AddRow(trece);
     for (int k = 0; k < 13; ++k) EXPECT_EQ(g.CellText(0, k), trece[k]);
+}
+
+// The rows of one fill written into one block and handed over at once: every row in its
+// order with each cell whole, a row written again in its place, the grid's totals read from
+// them, and a change to one cell leaving the rows that share the block as they were.
+TEST(Filas, UnBloqueDeFilasLlegaEnOrdenConCadaCeldaEntera) {
+    const QList<QStringList> filas = {
+        {QStringLiteral("Cable\t3x1,5"), QStringLiteral("Acindar"), QStringLiteral("3421,2")},
+        {QStringLiteral("\t"), QStringLiteral("\t\t"), QStringLiteral("7")},
+        {QString(), QString(), QString()},
+        {QStringLiteral("a\nb"), QStringLiteral("x\ty\tz\tw\tv\tu\tt\ts\tr"), QStringLiteral("2")},
+        {QStringLiteral("se reescribe"), QString(), QStringLiteral("1000")},
+    };
+    const QStringList reescrita = {QStringLiteral("otra\tvez"), QStringLiteral("y"), QStringLiteral("5")};
+    GrillaPrueba g;
+    g.AddColumn(QString(), 500, 4, kTipoTexto);
+    g.AddColumn(QString(), 500, 4, kTipoTexto);
+    g.AddColumn(QString(), 500, 4, kTipoNumero);
+    g.AddItem(QStringLiteral("previa\t\t1"));
+    BloqueFilas bloque;
+    for (const QStringList& celdas : filas) {
+        for (qsizetype k = 0; k < celdas.size(); ++k) {
+            if (k > 0) bloque.siguiente_celda();
+            bloque.texto() += celdas[k];
+        }
+        bloque.fin_fila();
+    }
+    ASSERT_EQ(bloque.filas(), filas.size());
+    EXPECT_EQ(bloque.celdas(3), filas[3]);
+    bloque.reemplazar(4, reescrita);
+    EXPECT_EQ(bloque.celdas(4), reescrita);
+    bloque.pasar_a(g);
+    EXPECT_EQ(bloque.filas(), 0);
+    ASSERT_EQ(g.Rows(), 1 + filas.size());
+    for (qsizetype r = 0; r < filas.size(); ++r) {
+        const QStringList& esperada = r == 4 ? reescrita : filas[r];
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(g.CellText(int(r) + 1, k), esperada[k]) << r << " " << k;
+    }
+    EXPECT_DOUBLE_EQ(g.TotalsCol(2), 1 + 3421.2 + 7 + 2 + 5);
+    g.SetCellText(1, 0, QStringLiteral("nuevo"));
+    EXPECT_EQ(g.CellText(1, 1), QStringLiteral("Acindar"));
+    EXPECT_EQ(g.CellText(2, 1), QStringLiteral("\t\t"));
 }
 
 TEST(Filas, AddItemSinColumnasCreaUnaDelAnchoVisible) {

@@ -22,6 +22,7 @@
 
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
+#include "core/esquema_clientes.h"
 #include "core/funciones_jet.h"
 #include "core/indicadores.h"
 #include "core/numeros.h"
@@ -462,6 +463,71 @@ TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
     ASSERT_NE(torta, nullptr);
     for (const QString& etiqueta : grafico_prueba::porciones(*tab.RMChartX1()))
         EXPECT_FALSE(etiqueta.contains(QLatin1Char(','))) << etiqueta.toStdString();
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// The table read once, as it is filled: one row per result row, each value in its own cell
+// (a TAB inside a text too), a whole number in a column that holds money elsewhere shown as
+// money, the rows of a period the same with and without the index of the sales by day, and an
+// aggregate over no rows no row at all.
+TEST_F(TabReportesPrueba, LaTablaTieneCadaFilaConSusCeldasConYSinIndice) {
+    struct Venta {
+        const char* fecha;
+        const char* cliente;
+        double total;
+    };
+    const Venta ventas[] = {{"28/02/2025 10:00:00", "Antes", 5.5},
+                            {"01/03/2025 00:00:00", "Uno\tcon tab", 0},
+                            {"15/03/2025 12:00:00", "", 2.5},
+                            {"31/03/2025 23:59:59", "Tres", 7.25},
+                            {"01/04/2025 00:00:00", "Después", 1}};
+    qint64 ticket = 0;
+    for (const Venta& v : ventas) {
+        VentasGuardadasPrueba::Cabecera c;
+        c.fecha = QString::fromUtf8(v.fecha);
+        c.tipo = QStringLiteral("Factura");
+        c.razon_social = QString::fromUtf8(v.cliente);
+        c.Total = v.total;
+        c.nro_ticket = ++ticket;
+        c.nro_referencia = QStringLiteral("R") + QString::number(ticket);
+        VentasGuardadasPrueba::guardar(c);
+    }
+    Definicion periodo{QStringLiteral("Periodo"), QStringLiteral("mes"),
+                       QStringLiteral("SELECT razon_social, SUM(Total) FROM Brisolvek_facturas GROUP BY razon_social"),
+                       QStringLiteral("Interno"), QStringLiteral("barras_horizontal"), QStringLiteral(";Total;"),
+                       QStringLiteral("SELECT razon_social AS Cliente, CASE WHEN nro_ticket = 2 THEN 10 ELSE Total END AS Total, "
+                                      "nro_ticket AS Ticket FROM Brisolvek_facturas WHERE DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
+                                      "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID")};
+    Definicion vacio = periodo;
+    vacio.nombre = QStringLiteral("Vacío");
+    vacio.tabla = QStringLiteral("SELECT MAX(Total) AS Mayor, COUNT(*) AS Cantidad FROM Brisolvek_facturas WHERE ID < 0");
+    definir({periodo, vacio});
+    TabReportes& tab = abrir();
+    ListGrid& g = *tab.ListGrid_reportes();
+    const auto filas = [&g] {
+        QList<QStringList> celdas;
+        for (int r = 0; r < g.Rows(); ++r) {
+            QStringList fila;
+            for (int c = 0; c < g.Cols(); ++c) fila << g.CellText(r, c);
+            celdas << fila;
+        }
+        return celdas;
+    };
+    elegir(tab, QStringLiteral("Periodo"));
+    tab.DTPicker_start()->setDate(QDate(2025, 3, 1));
+    const QList<QStringList> esperadas = {{QStringLiteral("Uno\tcon tab"), QStringLiteral("10,00"), QStringLiteral("2")},
+                                          {QString(), QStringLiteral("2,50"), QStringLiteral("3")},
+                                          {QStringLiteral("Tres"), QStringLiteral("7,25"), QStringLiteral("4")}};
+    EXPECT_EQ(filas(), esperadas);
+    EXPECT_EQ(g.ColFormat(1), QStringLiteral("0.00"));
+    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(1)), QStringLiteral("19,75"));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceFacturasDia, QStringLiteral("cliente")));
+    tab.Command_rep_refresh()->click();
+    EXPECT_EQ(filas(), esperadas);
+
+    elegir(tab, QStringLiteral("Vacío"));
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.Rows(), 0);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 

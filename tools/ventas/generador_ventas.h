@@ -12,7 +12,8 @@ struct Opciones {
     // database refused them may hold (a few; spread over the sales).
     int repetidos = 0;
     // The customer database left as the previous release kept it: without the column of
-    // AFIP's VAT split (FE_alicuotas) and without the indexes of one sale per voucher.
+    // AFIP's VAT split (FE_alicuotas), the indexes of one sale per voucher and the indexes
+    // of the sales by day and by CAE.
     bool formato_anterior = false;
 };
 
