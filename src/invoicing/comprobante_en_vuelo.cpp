@@ -48,9 +48,11 @@ QList<std::pair<qint64, qint64>> importes_nota(const VentaArmada& nota) {
 }  // namespace
 
 bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
-    if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia() || a.maquina() != b.maquina()) return false;
     const bool nota = es_nota_de_credito(columna(a, "tipo").toString());
-    if (nota != es_nota_de_credito(columna(b, "tipo").toString())) return false;
+    if (nota != es_nota_de_credito(columna(b, "tipo").toString()) || a.maquina() != b.maquina()) return false;
+    // Notes of one voucher: their reference is whichever row stands for it now.
+    if (nota && a.acredita.valida() && b.acredita.valida()) return a.acredita == b.acredita && importes_nota(a) == importes_nota(b);
+    if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia()) return false;
     return !nota || importes_nota(a) == importes_nota(b);
 }
 

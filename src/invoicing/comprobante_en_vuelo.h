@@ -86,6 +86,7 @@ struct Veredicto {
     // none), which the stored sale takes.
     std::optional<qint64> neto_afip, iva_afip;
     QStringList alicuotas_afip;  // and its VAT split, each "Id|BaseImp|Importe", which the sale keeps
+    ClaveComprobante acredita;   // Emitido, a credit note: the invoice the service's record names as its associated voucher
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
     bool para_mas_tarde = false;  // the device's answer left it open and the clerk left it so

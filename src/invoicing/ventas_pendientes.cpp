@@ -130,6 +130,11 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
 
 }  // namespace
 
+QString nota_sin_comprobante_legible(const VentaArmada& nota) {
+    return QStringLiteral("nota de crédito ") + descripcion(nota) + QStringLiteral(" (total ") + total_de(nota) +
+           QStringLiteral(", guardada por una versión anterior que no anotaba qué factura acredita)");
+}
+
 bool hay_solicitud_pendiente(const QString& referencia) {
     for (const auto& [ruta, p] : pendientes_legibles())
         if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
@@ -153,6 +158,12 @@ QStringList solicitudes_sin_decidir(qsizetype* notas) {
     QStringList lista;
     if (notas) *notas = 0;
     for (const auto& [ruta, p] : pendientes_legibles()) {
+        // A note whose file names no invoice: the service's record of it tells which one.
+        if (!p.afip && !p.imprimiendo && es_nota_de_credito(columna(p.venta, "tipo").toString()) && p.venta.acredita.vacia()) {
+            if (notas) ++*notas;
+            lista << nota_sin_comprobante_legible(p.venta);
+            continue;
+        }
         if (!p.afip) continue;
         if (notas && es_nota_de_credito(*p.afip)) ++*notas;
         lista << (es_nota_de_credito(*p.afip) ? nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (total ")
@@ -582,9 +593,16 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             }
             continue;
         }
-        if (asentar_archivo(ruta, venta).decision == Decision::Guardada) {
+        // A note whose file names no invoice is settled by the tax authority's record.
+        const bool sinComprobante = es_nota_de_credito(columna(venta, "tipo").toString()) && venta.acredita.vacia();
+        if (sinComprobante && !consultar) continue;
+        const Resolucion r = asentar_archivo(ruta, venta);
+        if (r.decision == Decision::Guardada) {
             guardadas << venta.nro_referencia();
             lineas << QStringLiteral("- ") + descripcion(venta);
+        } else if (r.decision == Decision::SinSaber) {
+            notasSinRespuesta += 1;
+            sinRespuesta << QStringLiteral("- ") + nota_sin_comprobante_legible(venta) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
         }
     }
     // The clerk chose to wait: the wait's end is told too.

@@ -40,6 +40,13 @@ std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_c
 Veredicto decidir_ticket(const Pendiente& p);
 // The tax authority decides a voucher asked of it by its record (FECompConsultar).
 Veredicto decidir_afip(const Pendiente& p);
+// The invoice a note's record names as its associated voucher (an invoice's type code: A, B
+// or C); empty when it names none.
+ClaveComprobante factura_asociada(const ComprobanteConsultado& c);
+// The invoice a stored-to-be credit note credits, asked of the tax authority by the note's
+// own voucher (its letter's note code, its point of sale and number): for a note whose file
+// names none. Empty, with `causa` saying why, when the service does not tell.
+ClaveComprobante acreditada_segun_afip(const VentaArmada& nota, QString& causa);
 
 }  // namespace En_Vuelo
 }  // namespace Facturacion
