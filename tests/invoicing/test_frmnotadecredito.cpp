@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <optional>
 
 #include "core/internet.h"
@@ -619,6 +620,53 @@ TEST_F(NotaDeCredito, UnaNotaSeRepartePorLaMismaLecturaQueSeGuarda) {
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT i.iva || ':' || printf('%.2f', -i.Precio_final) FROM Brisolvek_factura_items i JOIN "
                                             "Brisolvek_facturas f ON f.id = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' ORDER BY i.iva")),
               (QStringList{QStringLiteral("10.5:21.00"), QStringLiteral("27.0:12.06")}));
+}
+
+// A window opened before another till stored a note of the invoice at 10,5 % alone presses for
+// what is left at the other rates: the store reads the invoice again, and the tax authority is
+// asked for that very split, rate by rate, as the note's rows store it. Split by the window's
+// older reading (22,10 and 12,70), 24,80 would be asked as 15,75 and 9,05; what is left is 12,10
+// and 12,70.
+TEST_F(NotaDeCredito, LaAfipRecibeElRepartoDeLaLecturaQueSeGuarda) {
+    notas_propias = true;  // the other till's note, stored without the service
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{10.5, 22.10}, {27, 12.70}});
+    auto vieja = abrir(factura);
+    ASSERT_EQ(texto(*vieja, "Text_iva_mitad"), QStringLiteral("34,80"));
+    {
+        FacturaAcreditada f = leer_factura_acreditada(factura);
+        const IvaNotaCredito iva = leer_iva_nota_credito();
+        calcular_maximos(f, iva);
+        DatosCabecera c = cabecera_nota_credito(0, 10, f, NotaAutorizada{QStringLiteral("76000000000001"), QStringLiteral("20250320"), 90, true}, iva);
+        DatosItem i = items_nota_credito(0, 10, f, QStringLiteral("Otra caja"), iva).value(0);
+        i.iva = QStringLiteral("10.5");
+        i.venta_siva = QStringLiteral("-9.05");
+        i.Precio_final = QStringLiteral("-10");
+        c.Total = c.Total_facturado = QStringLiteral("-10");
+        c.total_neto = QStringLiteral("-9.05");
+        c.Total_iva = QStringLiteral("-0.95");
+        guardar_venta(armar_venta_numerada(c, {i}, 90));
+    }
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*vieja, QStringLiteral("0"), QStringLiteral("24,80"));
+    ASSERT_EQ(vieja->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    // Per the service's rate code: base and VAT in cents, as asked and as stored.
+    const auto centavos = [](const QString& texto) { return std::llround(texto.toDouble() * 100); };
+    QMap<int, std::pair<qint64, qint64>> pedido, guardado;
+    for (const QString& bloque : alicuotas_de(Internet_functions::sin_comentarios_xml(t.enviado(QStringLiteral("FECAESolicitar"))))) {
+        const QStringList partes = bloque.split(QLatin1Char('|'));
+        pedido[partes[0].toInt()] = {centavos(partes[1]), centavos(partes[2])};
+    }
+    const QString nota = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+    for (const QString& fila : filas_clientes(QStringLiteral("SELECT iva || '|' || venta_siva || '|' || Precio_final FROM Brisolvek_factura_items "
+                                                             "WHERE Factura_Id = ?"),
+                                              {nota})) {
+        const QStringList partes = fila.split(QLatin1Char('|'));
+        const int codigo = partes[0].toDouble() == 27 ? 6 : partes[0].toDouble() == 10.5 ? 4 : 5;
+        const qint64 base = -centavos(partes[1]), total = -centavos(partes[2]);
+        guardado[codigo] = {base, total - base};
+    }
+    EXPECT_EQ(pedido, guardado);
+    EXPECT_EQ(pedido.size(), 2);
 }
 
 // The answer is lost after the service authorised the note, and the service holds it with the
