@@ -135,6 +135,16 @@ QString nota_sin_comprobante_legible(const VentaArmada& nota) {
            QStringLiteral(", guardada por una versión anterior que no anotaba qué factura acredita)");
 }
 
+QString aviso_notas_sin_comprobante() {
+    QStringList notas;
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if (es_nota_de_credito(columna(p.venta, "tipo").toString()) && p.venta.acredita.vacia()) notas << nota_sin_comprobante_legible(p.venta);
+    if (notas.isEmpty()) return QString();
+    return QStringLiteral("Sigue esperando la ") + notas.join(QStringLiteral(" y la ")) +
+           QStringLiteral(": su archivo no dice qué factura acredita, y se sabrá por la AFIP al iniciar el programa. Hasta entonces no se "
+                          "emiten otras notas de crédito.");
+}
+
 bool hay_solicitud_pendiente(const QString& referencia) {
     for (const auto& [ruta, p] : pendientes_legibles())
         if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;

@@ -19,6 +19,7 @@
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/texto.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
@@ -251,9 +252,12 @@ void frmBackupRestore::Command_Agregar_Click() {
         Label_progeso->setText(QStringLiteral("0/") + QString::number(cantidad));
         return;
     }
-    // What the file could not give is said again with the success: it was not restored.
+    // What the file could not give is said again with the success: it was not restored. A
+    // waiting note that names no invoice's voucher is said too: no restore can tell its invoice.
+    const QString notas = Facturacion::aviso_notas_sin_comprobante();
     Dialogos::instancia().mensaje(QStringLiteral("Se importaron los datos del backup exitosamente.") +
-                                      (fuera_.isEmpty() ? QString() : General_Functions::kCrLf + fuera_),
+                                      (fuera_.isEmpty() ? QString() : General_Functions::kCrLf + fuera_) +
+                                      (notas.isEmpty() ? QString() : General_Functions::kCrLf + notas),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Datos importados"));
     accept();
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +22,7 @@
 
 #include "core/internet.h"
 #include "core/log.h"
+#include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
@@ -542,6 +546,71 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
         }
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         EXPECT_EQ(notas_guardadas().size(), caso.registrada ? numero : numero - 1);
+    }
+}
+
+// A note waiting in a file of the previous release's form, which names its invoice by a row ID
+// only (here one a restore has since given to nothing): whether it waits for its answer or was
+// authorised and not stored, it credits no invoice while the tax authority has not said which,
+// no other note is issued meanwhile (the window says why), and the start asks the service's
+// record of it, whose associated voucher is its invoice: stored against it, the invoice's
+// window proposes only what is left.
+TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    for (const bool terminada : {false, true}) {
+        SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto d = abrir(factura);
+        if (terminada) {
+            // Authorised, and the store refused: the note waits finished.
+            std::optional<BaseTomadaPorOtroPrograma> otro;
+            QTimer::singleShot(0, [&] { otro.emplace(); });
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+            otro.reset();
+        } else {
+            t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+            t.afip.guionWsfe.clear();
+        }
+        const QStringList archivos = archivos_ventas_pendientes();
+        ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        {
+            QFile archivo(archivos.first());
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+            archivo.close();
+            objeto.remove(QStringLiteral("acredita"));
+            QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+            cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+            objeto[QStringLiteral("cabecera")] = cabecera;
+            En_Vuelo::escribir_en(archivos.first(), objeto);
+        }
+        FacturaAcreditada f = leer_factura_acreditada(factura);
+        leer_acreditado(f);
+        EXPECT_TRUE(f.acreditado.isEmpty());
+        EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
+        if (terminada) {
+            // The window refuses another note, and says why, before anything is asked.
+            const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+            auto otra = abrir(factura);
+            t.web.dialogos.llamadas.clear();
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*otra, QStringLiteral("10"), QStringLiteral("0"));
+            EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
+            EXPECT_TRUE(t.cajas().join(QLatin1Char('|')).contains(QStringLiteral("antes hay que saber por la AFIP qué factura acredita")))
+                << t.cajas().join(QLatin1Char('|')).toStdString();
+        }
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        guardar_ventas_pendientes(true);
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
+                                                "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
+                  QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
+        auto despues = abrir(factura);
+        EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
+        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
     }
 }
 
