@@ -367,17 +367,33 @@ QString condicion_antigua(Tienda& t) {
     return QLatin1Char('"') + condicion + QLatin1Char('"');
 }
 
-// A backup through the configuration tab's export, and its sales restored through the
-// restore's own functions: overwriting the shop's, or appended to a folder that holds only
-// part of them (some invoices with their notes, some notes alone, gone since). The detail
-// names which.
-QString respaldar_y_restaurar(Tienda& t) {
+// A backup of the shop's sales through the configuration tab's export, under its own name.
+QString exportar_copia(Tienda& t, const QString& nombre) {
     const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
     QDir().mkpath(carpeta);
     t.web.dialogos.textos = {carpeta};
     Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
     t.web.dialogos.textos.clear();
-    const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+    const QString hecho = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+    const QString copia = QDir(carpeta).filePath(nombre);
+    QFile::remove(copia);
+    QFile::rename(hecho, copia);
+    return copia;
+}
+
+// A statement on a backup file, as another program would change it.
+void cambiar_copia(const QString& copia, const QString& sql) {
+    sqlite3* base = nullptr;
+    if (sqlite3_open(copia.toUtf8().constData(), &base) == SQLITE_OK) sqlite3_exec(base, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(base);
+}
+
+// A backup through the configuration tab's export, and its sales restored through the
+// restore's own functions: overwriting the shop's, or appended to a folder that holds only
+// part of them (some invoices with their notes, some notes alone, gone since). The detail
+// names which.
+QString respaldar_y_restaurar(Tienda& t) {
+    const QString backup = exportar_copia(t, QStringLiteral("del día.bvkbackup"));
     const int forma = t.azar(3);
     if (forma > 0) {
         // The folder's own sales: without some of the backup's.
@@ -402,25 +418,11 @@ QString respaldar_y_restaurar(Tienda& t) {
                                                                          : QStringLiteral("agregando, sin algunas facturas y notas");
 }
 
-// A backup of the shop's sales through the configuration tab's export, under its own name.
-QString exportar_copia(Tienda& t, const QString& nombre) {
-    const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
-    QDir().mkpath(carpeta);
-    t.web.dialogos.textos = {carpeta};
-    Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
-    t.web.dialogos.textos.clear();
-    const QString hecho = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
-    const QString copia = QDir(carpeta).filePath(nombre);
-    QFile::remove(copia);
-    QFile::rename(hecho, copia);
-    return copia;
-}
-
-// A statement on a backup file, as another program would change it.
-void cambiar_copia(const QString& copia, const QString& sql) {
-    sqlite3* base = nullptr;
-    if (sqlite3_open(copia.toUtf8().constData(), &base) == SQLITE_OK) sqlite3_exec(base, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(base);
+// The tax authority authorises the next voucher and its answer is cut, and its record is not
+// answered either for a while: the voucher waits.
+void sin_respuesta_tras_autorizar(Tienda& t) {
+    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
+    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
 }
 
 // An electronic invoice A or B with a note stored against it, as letter|point|number (""
@@ -535,8 +537,7 @@ QString nota_de_version_anterior(Tienda& t) {
                        "WHERE ID = ?"),
         QStringLiteral("internal"), {factura});
     CFE::grabar(CFE::kModelo, kAfip);
-    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
-    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
+    sin_respuesta_tras_autorizar(t);
     t.acreditar_la(factura, true);
     t.afip.guionWsfe.clear();
     for (const QString& ruta : Facturacion::archivos_ventas_pendientes()) {
@@ -565,8 +566,7 @@ QString segunda_nota(Tienda& t, bool propuesta) {
         "IFNULL((SELECT SUM(n.Total) FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito' AND n.nro_referencia = CAST(f.id AS TEXT)), 0) > 1"));
     if (facturas.isEmpty()) return QString();
     const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
-    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
-    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
+    sin_respuesta_tras_autorizar(t);
     t.acreditar_la(factura, false);
     t.afip.guionWsfe.clear();
     const auto notas = [&t] {
