@@ -529,7 +529,9 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas) {
                                      QStringLiteral(", ")) +
            QStringLiteral(") = (SELECT rf.tipo, ") + sql_letra_de(QStringLiteral("rf")) + QStringLiteral(", ") + sql_punto_de(QStringLiteral("rf")) +
            QStringLiteral(", ") + sql_numero_afip_de(QStringLiteral("rf")) + QStringLiteral(" FROM ") + facturas +
-           QStringLiteral(" rf WHERE rf.ID = CAST(trim(IFNULL(Brisolvek_facturas.nro_referencia, '')) AS INTEGER) AND ") +
+           // Found by the row's key, and named exactly: "42!" or "4 2" names no row.
+           QStringLiteral(" rf WHERE rf.ID = CAST(trim(IFNULL(Brisolvek_facturas.nro_referencia, '')) AS INTEGER) AND CAST(rf.ID AS TEXT) = "
+                          "trim(IFNULL(Brisolvek_facturas.nro_referencia, '')) AND ") +
            sql_es_factura_electronica(QStringLiteral("rf")) + QLatin1Char(')');
 }
 

@@ -37,9 +37,6 @@ void acreditar(VentaArmada& nota, const ClaveComprobante& clave) {
     poner_columna(nota, "nro_referencia", id ? QString::number(*id) : QString());
 }
 
-// A credit note whose file names no invoice's voucher (written before notes named one).
-bool nota_sin_comprobante(const VentaArmada& venta) { return es_nota_de_credito(columna(venta, "tipo").toString()) && venta.acredita.vacia(); }
-
 void registrar_sin_comprobante(const VentaArmada& venta, const QString& causa) {
     registrar(QStringLiteral("ER VTA007 - La nota de crédito pendiente (") + descripcion(venta) +
                   QStringLiteral(") sigue esperando: su archivo no dice qué factura acredita y ") + causa +
@@ -163,7 +160,7 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
         return r;
     }
     // A note whose file names no invoice credits the one the service's record names.
-    if (nota_sin_comprobante(venta)) {
+    if (nota_de_version_anterior(venta, true)) {
         if (!v.acredita.valida()) {
             r.causa = QStringLiteral("la AFIP no dice qué factura acredita");
             registrar_sin_comprobante(venta, r.causa);
@@ -203,7 +200,7 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
 
 Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
     Resolucion r;
-    if (nota_sin_comprobante(venta)) {
+    if (nota_de_version_anterior(venta, false)) {
         QString causa;
         const ClaveComprobante clave = acreditada_segun_afip(venta, causa);
         if (!clave.valida()) {

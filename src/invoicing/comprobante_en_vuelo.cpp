@@ -47,6 +47,12 @@ QList<std::pair<qint64, qint64>> importes_nota(const VentaArmada& nota) {
 
 }  // namespace
 
+bool nota_de_version_anterior(const VentaArmada& venta, bool pedida) {
+    bool numero = false;
+    return es_nota_de_credito(columna(venta, "tipo").toString()) && venta.acredita.vacia() &&
+           venta.nro_referencia().trimmed().toLongLong(&numero) > 0 && numero && (pedida || !venta.cae().isEmpty());
+}
+
 bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
     const bool nota = es_nota_de_credito(columna(a, "tipo").toString());
     if (nota != es_nota_de_credito(columna(b, "tipo").toString()) || a.maquina() != b.maquina()) return false;

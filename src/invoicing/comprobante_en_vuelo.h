@@ -142,6 +142,11 @@ void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor
 bool numerada_por_impresora(const QString& tipo);
 // Whether a sale of this kind is a credit note, which the printers number apart.
 inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
+// An electronic credit note written down by the previous release (`pedida` to the tax authority,
+// else authorised with its CAE): it names its invoice only by the row ID its reference holds,
+// which a restore may have given to another; the tax authority's record of the note tells its
+// invoice's voucher. A printer's note, or one whose file names the voucher, is none.
+bool nota_de_version_anterior(const VentaArmada& venta, bool pedida);
 
 // The same sale: its own reference on the same machine. Another customer's cart with the
 // same lines and total is another sale. Every credit note of an invoice holds the invoice's

@@ -263,7 +263,7 @@ void leer_acreditado(FacturaAcreditada& f) {
     for (const auto& [ruta, pendiente] : En_Vuelo::pendientes_legibles()) {
         const VentaArmada& nota = pendiente.venta;
         if (!En_Vuelo::es_nota_de_credito(En_Vuelo::columna(nota, "tipo").toString())) continue;
-        if (nota.acredita.vacia()) {
+        if (En_Vuelo::nota_de_version_anterior(nota, pendiente.afip.has_value())) {
             // One still asked of the tax authority is settled by its query, which says it, before the press asks anything.
             if (!pendiente.afip) f.notas_sin_comprobante << nota_sin_comprobante_legible(nota);
             continue;

@@ -138,7 +138,7 @@ QString nota_sin_comprobante_legible(const VentaArmada& nota) {
 QString aviso_notas_sin_comprobante() {
     QStringList notas;
     for (const auto& [ruta, p] : pendientes_legibles())
-        if (es_nota_de_credito(columna(p.venta, "tipo").toString()) && p.venta.acredita.vacia()) notas << nota_sin_comprobante_legible(p.venta);
+        if (nota_de_version_anterior(p.venta, p.afip.has_value())) notas << nota_sin_comprobante_legible(p.venta);
     if (notas.isEmpty()) return QString();
     return QStringLiteral("Sigue esperando la ") + notas.join(QStringLiteral(" y la ")) +
            QStringLiteral(": su archivo no dice qué factura acredita, y se sabrá por la AFIP al iniciar el programa. Hasta entonces no se "
@@ -169,7 +169,7 @@ QStringList solicitudes_sin_decidir(qsizetype* notas) {
     if (notas) *notas = 0;
     for (const auto& [ruta, p] : pendientes_legibles()) {
         // A note whose file names no invoice: the service's record of it tells which one.
-        if (!p.afip && !p.imprimiendo && es_nota_de_credito(columna(p.venta, "tipo").toString()) && p.venta.acredita.vacia()) {
+        if (!p.afip && !p.imprimiendo && nota_de_version_anterior(p.venta, false)) {
             if (notas) ++*notas;
             lista << nota_sin_comprobante_legible(p.venta);
             continue;
@@ -604,8 +604,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             continue;
         }
         // A note whose file names no invoice is settled by the tax authority's record.
-        const bool sinComprobante = es_nota_de_credito(columna(venta, "tipo").toString()) && venta.acredita.vacia();
-        if (sinComprobante && !consultar) continue;
+        if (nota_de_version_anterior(venta, false) && !consultar) continue;
         const Resolucion r = asentar_archivo(ruta, venta);
         if (r.decision == Decision::Guardada) {
             guardadas << venta.nro_referencia();

@@ -489,7 +489,8 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
         const Facturacion::IvaNotaCredito iva = Facturacion::leer_iva_nota_credito();
         calcular_maximos(f, iva);
         const Facturacion::VentaArmada nota = Facturacion::armar_venta_numerada(
-            Facturacion::cabecera_nota_credito(10, 0, f, {}, iva), Facturacion::items_nota_credito(10, 0, f, t("Crédito"), iva), 7);
+            Facturacion::cabecera_nota_credito(10, 0, f, {t("71234567890123"), t("20250320"), 7, true}, iva),
+            Facturacion::items_nota_credito(10, 0, f, t("Crédito"), iva), 7);
         QJsonObject objeto = Facturacion::En_Vuelo::objeto_venta(nota);
         if (c.archivo_anterior) objeto.remove(t("acredita"));
         const QString ruta = Facturacion::En_Vuelo::ruta_nueva();
