@@ -15,13 +15,20 @@
 //     statements on a bare connection.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/funciones_jet.h"
 #include "core/traduccion_jet.h"
 #include "entorno_bench.h"
 #include "grid/listgrid.h"
+#include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/nota_credito.h"
+#include "invoicing/ventas_pendientes.h"
 #include "invoicing/venta_guardada.h"
 #include "piso_motor.h"
 #include "reports/definicion_reporte.h"
@@ -206,19 +213,66 @@ void BM_venta_pendiente_ya_guardada(benchmark::State& state) {
 }
 BENCHMARK(BM_venta_pendiente_ya_guardada)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// What credit notes already took from an invoice, as the credit note's window prepares it.
+// What credit notes already took from an invoice's voucher, as the credit note's window and
+// the store's guard read it: the stored notes of the voucher through its index, each note once,
+// and the notes waiting in pending files (ten, half of them this voucher's). The floor runs the
+// same statement on a bare connection and reads the same files with Qt's own JSON reader.
 void BM_acreditado_de_una_factura(benchmark::State& state) {
     if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
-    const qint32 id =
-        DB_Functions::obtener_valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas WHERE tipo = 'Factura'"), DB_Functions::kSelectorClientes)
-            .toInt();
-    Piso_Motor::SentenciaDesnuda notas(entorno_reportes().desnuda->base(),
-                                       "SELECT i.iva, i.Precio_final FROM Brisolvek_factura_items i INNER JOIN Brisolvek_facturas f "
-                                       "ON f.ID = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?");
-    const QVariantList valores{QString::number(id)};
-    Facturacion::FacturaAcreditada f;
-    f.id = id;
-    Piso_Motor::en_turnos(state, 200, [&] { Facturacion::leer_acreditado(f); }, [&] { benchmark::DoNotOptimize(notas.filas_en_variantes(valores)); });
+    const QString voucher = DB_Functions::obtener_valor(
+        QStringLiteral("SELECT acredita_letra || '|' || acredita_punto_venta || '|' || acredita_numero FROM Brisolvek_facturas WHERE tipo = "
+                       "'Nota de Crédito' AND acredita_numero IS NOT NULL ORDER BY ID DESC LIMIT 1"),
+        DB_Functions::kSelectorClientes);
+    const QStringList partes = voucher.split(QLatin1Char('|'));
+    if (partes.size() != 3) return state.SkipWithError("no hay notas de crédito de una factura electrónica");
+    const Facturacion::ClaveComprobante clave{partes[0], partes[1], partes[2], QString()};
+    const std::optional<qint64> id = Facturacion::id_de_comprobante(clave);
+    if (!id) return state.SkipWithError("la factura de la nota no está guardada");
+    Facturacion::FacturaAcreditada f = Facturacion::leer_factura_acreditada(static_cast<qint32>(*id));
+    calcular_maximos(f, Facturacion::leer_iva_nota_credito());
+    // The waiting notes: five of this voucher, five of another.
+    const QStringList antes = Facturacion::archivos_ventas_pendientes();
+    for (int n = 0; n < 10; ++n) {
+        Facturacion::FacturaAcreditada de = f;
+        if (n % 2) de.FE_CAE_ID = QString::number(de.FE_CAE_ID.toLongLong() + 1000000);
+        const Facturacion::IvaNotaCredito iva = Facturacion::leer_iva_nota_credito();
+        Facturacion::NotaAutorizada nota{QStringLiteral("7700000000%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("20250320"), 900000 + n, true};
+        Facturacion::En_Vuelo::escribir_en(Facturacion::En_Vuelo::ruta_nueva(),
+                                           Facturacion::En_Vuelo::objeto_venta(Facturacion::armar_venta_numerada(
+                                               Facturacion::cabecera_nota_credito(0.01, 0, de, nota, iva),
+                                               Facturacion::items_nota_credito(0.01, 0, de, QStringLiteral("Espera"), iva), 900000 + n)));
+    }
+    Piso_Motor::SentenciaDesnuda notas(
+        entorno_reportes().desnuda->base(),
+        "SELECT i.iva, i.Precio_final, n.cae, n.propio FROM (SELECT MIN(n.ID) AS ID, IFNULL(n.FE_CAE_numero, '') AS cae, "
+        "upper(trim(IFNULL(n.letra, ''))) || '|' || CAST(TRIM(IFNULL(n.Puntoventa, '')) AS INTEGER) || '|' || CAST(TRIM(IFNULL(n.FE_CAE_ID, '')) "
+        "AS INTEGER) AS propio FROM Brisolvek_facturas n WHERE n.acredita_numero = ? AND n.acredita_punto_venta = ? AND n.acredita_letra = ? "
+        "AND n.acredita_tipo = 'Factura' AND n.tipo = 'Nota de Crédito' GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID");
+    const QVariantList valores{partes[2].toLongLong(), partes[1].toLongLong(), partes[0]};
+    // The floor's reading of the waiting files: each parsed, its voucher compared, its lines summed.
+    const auto pendientes = [&] {
+        double suma = 0;
+        for (const QString& ruta : Facturacion::archivos_ventas_pendientes()) {
+            QFile archivo(ruta);
+            if (!archivo.open(QIODevice::ReadOnly)) continue;
+            const QJsonObject o = QJsonDocument::fromJson(archivo.readAll()).object();
+            const QJsonObject a = o.value(QStringLiteral("acredita")).toObject();
+            if (a.value(QStringLiteral("numero")).toString().toLongLong() != partes[2].toLongLong() ||
+                a.value(QStringLiteral("punto_de_venta")).toString().toLongLong() != partes[1].toLongLong() ||
+                a.value(QStringLiteral("letra")).toString() != partes[0])
+                continue;
+            for (const QJsonValue& item : o.value(QStringLiteral("items")).toArray()) suma += item.toArray().at(7).toVariant().toDouble();
+        }
+        return suma;
+    };
+    Piso_Motor::en_turnos(
+        state, 200, [&] { Facturacion::leer_acreditado(f); },
+        [&] {
+            benchmark::DoNotOptimize(notas.filas_en_variantes(valores));
+            benchmark::DoNotOptimize(pendientes());
+        });
+    for (const QString& ruta : Facturacion::archivos_ventas_pendientes())
+        if (!antes.contains(ruta)) QFile::remove(ruta);
 }
 BENCHMARK(BM_acreditado_de_una_factura)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 

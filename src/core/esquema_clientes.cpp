@@ -481,6 +481,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         else observador->paso_incompleto(paso);
     }
     agregar_campo_alicuotas_facturas();
+    agregar_campos_acredita_facturas();
     crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
     crear_comprobantes_unicos(observador);
@@ -495,6 +496,68 @@ void agregar_campo_alicuotas_facturas() {
                 QStringLiteral("Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas."));
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("agregar_campo_alicuotas_facturas - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
+}
+
+namespace {
+// A column of the row `fila` ("" for the table's own, as an index names it).
+QString de(const QString& fila, const char* columna) {
+    return (fila.isEmpty() ? QString() : fila + QLatin1Char('.')) + QString::fromLatin1(columna);
+}
+}  // namespace
+
+QString sql_letra_de(const QString& fila) { return QStringLiteral("upper(trim(IFNULL(%1, '')))").arg(de(fila, "letra")); }
+QString sql_punto_de(const QString& fila) { return QStringLiteral("CAST(TRIM(IFNULL(%1, '')) AS INTEGER)").arg(de(fila, "Puntoventa")); }
+// The expression of the number's index, written the same way wherever the index is to serve.
+QString sql_numero_afip_de(const QString& fila) { return QStringLiteral("CAST(TRIM(IFNULL(%1, '')) AS INTEGER)").arg(de(fila, "FE_CAE_ID")); }
+QString sql_es_factura_electronica(const QString& fila) {
+    return QStringLiteral("%1.tipo = 'Factura' AND IFNULL(%1.FE_CAE_numero, '') <> '' AND ").arg(fila) + sql_numero_afip_de(fila) +
+           QStringLiteral(" > 0");
+}
+
+QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero) {
+    // The kind is the invoice's own ("Factura"): a row of another kind holds no voucher a note credits.
+    return QStringLiteral("(SELECT MIN(cf.ID) FROM main.Brisolvek_facturas cf WHERE ") + sql_numero_afip_de(QStringLiteral("cf")) +
+           QStringLiteral(" = ") + numero + QStringLiteral(" AND ") + sql_es_factura_electronica(QStringLiteral("cf")) +
+           QStringLiteral(" AND cf.tipo = ") + tipo + QStringLiteral(" AND ") + sql_letra_de(QStringLiteral("cf")) + QStringLiteral(" = ") + letra +
+           QStringLiteral(" AND ") + sql_punto_de(QStringLiteral("cf")) + QStringLiteral(" = ") + punto + QLatin1Char(')');
+}
+
+QString sql_llenar_acredita_desde_referencia(const QString& facturas) {
+    return QStringLiteral("(") + QStringList{kColumnaAcreditaTipo, kColumnaAcreditaLetra, kColumnaAcreditaPunto, kColumnaAcreditaNumero}.join(
+                                     QStringLiteral(", ")) +
+           QStringLiteral(") = (SELECT rf.tipo, ") + sql_letra_de(QStringLiteral("rf")) + QStringLiteral(", ") + sql_punto_de(QStringLiteral("rf")) +
+           QStringLiteral(", ") + sql_numero_afip_de(QStringLiteral("rf")) + QStringLiteral(" FROM ") + facturas +
+           // Found by the row's key, and named exactly: "42!" or "4 2" names no row.
+           QStringLiteral(" rf WHERE rf.ID = CAST(trim(IFNULL(Brisolvek_facturas.nro_referencia, '')) AS INTEGER) AND CAST(rf.ID AS TEXT) = "
+                          "trim(IFNULL(Brisolvek_facturas.nro_referencia, '')) AND ") +
+           sql_es_factura_electronica(QStringLiteral("rf")) + QLatin1Char(')');
+}
+
+void agregar_campos_acredita_facturas() {
+    const QString tabla = QStringLiteral("Brisolvek_facturas");
+    try {
+        if (falta_tabla(tabla) || faltan(tabla, {QStringLiteral("FE_CAE_ID"), QStringLiteral("FE_CAE_numero"), QStringLiteral("nro_referencia")}) ||
+            !faltan(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra, kColumnaAcreditaPunto, kColumnaAcreditaNumero}))
+            return;
+        Ordenes ordenes = agregar_faltantes(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra}, Via::Valor);
+        ordenes << agregar_faltantes(tabla, {kColumnaAcreditaPunto, kColumnaAcreditaNumero}, Via::Valor, QStringLiteral(" INTEGER"));
+        // Each older note credits the invoice its reference names today.
+        ordenes << Orden{QStringLiteral("UPDATE Brisolvek_facturas SET ") + sql_llenar_acredita_desde_referencia(QStringLiteral("main.Brisolvek_facturas")) +
+                             QStringLiteral(" WHERE tipo = 'Nota de Crédito'"),
+                         Via::Valor};
+        if (!aplicar(ordenes)) return;
+        accion(QStringLiteral("Se agregaron los campos del comprobante que acredita cada nota de crédito a la tabla Brisolvek_facturas."));
+        const QString sinFactura = obtener_valor(
+            QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND ") + kColumnaAcreditaNumero +
+                QStringLiteral(" IS NULL"),
+            kInternal);
+        if (sinFactura.toLongLong() > 0)
+            accion(sinFactura + QStringLiteral(" nota(s) de crédito guardada(s) no nombran una factura electrónica guardada: quedan sin "
+                                               "comprobante acreditado"));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("agregar_campos_acredita_facturas - ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));
     }
 }
@@ -523,6 +586,12 @@ void crear_indices_faltantes(ObservadorEsquema* observador) {
         {QStringLiteral("idx_facturas_serie_ticket"), "Brisolvek_facturas",
          QStringLiteral("IFNULL(Simulado, 0), tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)"),
          "Simulado", "IFNULL(FE_CAE_numero, '') = ''"},
+        // The notes of a voucher, and an invoice by its voucher's number.
+        {QStringLiteral("idx_facturas_acredita"), "Brisolvek_facturas",
+         kColumnaAcreditaNumero + QStringLiteral(", ") + kColumnaAcreditaPunto + QStringLiteral(", ") + kColumnaAcreditaLetra +
+             QStringLiteral(", ") + kColumnaAcreditaTipo,
+         "acredita_numero"},
+        {QStringLiteral("idx_facturas_numero_afip"), "Brisolvek_facturas", sql_numero_afip_de(QString()), "FE_CAE_ID"},
     };
     bool avisado = false;
     for (const Indice& indice : indices) {

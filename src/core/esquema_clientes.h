@@ -90,6 +90,38 @@ void crear_indices_faltantes(ObservadorEsquema* observador = nullptr);
 // rows keep it empty. A failure is logged.
 void agregar_campo_alicuotas_facturas();
 
+// A credit note credits a voucher, never a row: the invoice's voucher as the tax authority holds
+// it for the note (its associated voucher: kind, letter, point of sale, number), kept in columns
+// of the note's row, which survive a restore, a purge and an older file. An invoice's row
+// stands for the voucher it holds; where an older file holds one voucher on two rows, the
+// oldest stands for it (the one the rule of the voucher indexes holds).
+inline const QString kColumnaAcreditaTipo = QStringLiteral("acredita_tipo");
+inline const QString kColumnaAcreditaLetra = QStringLiteral("acredita_letra");
+inline const QString kColumnaAcreditaPunto = QStringLiteral("acredita_punto_venta");
+inline const QString kColumnaAcreditaNumero = QStringLiteral("acredita_numero");
+// The voucher of an invoice row as SQL over the row's alias ("" for the table's own columns), in the form the note's columns
+// keep it (the letter in capitals, the point of sale and number as whole numbers), and the
+// condition that the row holds an electronic voucher at all.
+QString sql_letra_de(const QString& fila);
+QString sql_punto_de(const QString& fila);
+QString sql_numero_afip_de(const QString& fila);
+QString sql_es_factura_electronica(const QString& fila);
+// The ID of the invoice row that stands for a voucher given as four SQL expressions (kind,
+// letter, point of sale, number: bound parameters or a note's columns), through the number's
+// index; Null when the sales hold none. The one place that decides which row that is.
+QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero);
+// The assignment that fills a note's voucher columns from the invoice row its reference names
+// (an ID) in `facturas` (a table name, schema-qualified when it is another file's); a note
+// whose reference names no electronic invoice there keeps them Null. Used as
+// "UPDATE main.Brisolvek_facturas SET " + this + " WHERE …".
+QString sql_llenar_acredita_desde_referencia(const QString& facturas);
+
+// After the steps: the credited voucher's columns on Brisolvek_facturas, each older note's
+// filled from the invoice row its reference names now, in one change, when the columns are
+// missing (crear_indices_faltantes then makes the indexes the notes of a voucher and an
+// invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). A failure is logged.
+void agregar_campos_acredita_facturas();
+
 // The name of the index that keeps the references of saved carts unique.
 inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");
 

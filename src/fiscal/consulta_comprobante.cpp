@@ -87,6 +87,13 @@ ComprobanteConsultado leer_consulta(const QString& respuesta) {
     c.doc_nro = valor(QStringLiteral("DocNro"), resultado);
     c.fecha = valor(QStringLiteral("CbteFch"), resultado);
     c.alicuotas = Facturacion::alicuotas_de(resultado);
+    // A credit note's record names the voucher it credits.
+    if (const QString asociado = Internet_functions::leer_tag_xml(QStringLiteral("CbteAsoc"), resultado);
+        asociado != Internet_functions::kNoDisponible && !asociado.isEmpty()) {
+        c.asociado_tipo = valor(QStringLiteral("Tipo"), asociado);
+        c.asociado_punto = valor(QStringLiteral("PtoVta"), asociado);
+        c.asociado_numero = valor(QStringLiteral("Nro"), asociado);
+    }
     return c;
 }
 

@@ -29,6 +29,26 @@ void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QStr
         poner_columna(venta, "nro_referencia", numero);
 }
 
+// A note credits the invoice of `clave`: its reference is the row that stands for it now ("" when
+// the sales hold none: the voucher still names it, and the row that comes back).
+void acreditar(VentaArmada& nota, const ClaveComprobante& clave) {
+    nota.acredita = clave;
+    std::optional<qint64> id;
+    try {
+        id = id_de_comprobante(clave);
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
+    }
+    poner_columna(nota, "nro_referencia", id ? QString::number(*id) : QString());
+}
+
+void registrar_sin_comprobante(const VentaArmada& venta, const QString& causa) {
+    registrar(QStringLiteral("ER VTA007 - La nota de crédito pendiente (") + descripcion(venta) +
+                  QStringLiteral(") sigue esperando: su archivo no dice qué factura acredita y ") + causa +
+                  QStringLiteral("; se vuelve a consultar más adelante"),
+              "E");
+}
+
 }  // namespace
 
 bool numerada_por_impresora(const QString& tipo, const QString& de_modelo) {
@@ -176,6 +196,15 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
                   "I");
         return r;
     }
+    // A note whose file names no invoice credits the one the service's record names.
+    if (nota_de_version_anterior(venta, true)) {
+        if (!v.acredita.valida()) {
+            r.causa = QStringLiteral("la AFIP no dice qué factura acredita");
+            registrar_sin_comprobante(venta, r.causa);
+            return r;
+        }
+        acreditar(venta, v.acredita);
+    }
     poner_columna(venta, "FE_CAE_numero", v.cae);
     poner_columna(venta, "FE_CAE_fechaVencimiento", v.vencimiento);
     poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
@@ -206,8 +235,18 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     return r;
 }
 
-Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
+Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
     Resolucion r;
+    if (nota_de_version_anterior(venta, false)) {
+        QString causa;
+        const ClaveComprobante clave = acreditada_segun_afip(venta, causa);
+        if (!clave.valida()) {
+            r.causa = QStringLiteral("no se sabe qué factura acredita: ") + causa;
+            registrar_sin_comprobante(venta, causa);
+            return r;
+        }
+        acreditar(venta, clave);
+    }
     try {
         bool yaGuardada = false;
         const qint32 id = guardar_venta(venta, &yaGuardada);

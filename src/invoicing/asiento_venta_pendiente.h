@@ -16,11 +16,15 @@ Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito = t
 // (`configurada`, as impresora_configurada names it) by the clerk's word on that printer's
 // paper (preguntar_ticket_de_otra_impresora): stored under that printer's number, released, or kept.
 Resolucion asentar_ticket_de_otra_impresora(const QString& ruta, Pendiente& p, const QString& configurada, bool su_carrito = true);
-// Settles a voucher asked of the tax authority by its record: stored with its CAE, removed, or kept.
+// Settles a voucher asked of the tax authority by its record: stored with its CAE, removed, or
+// kept. A credit note whose file names no invoice's voucher credits the one the record names
+// as its associated voucher; a record that names none keeps it (SinSaber, `causa` says why).
 Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito = true);
 // A file of a sale whose document exists and is in flight no more: stored (Guardada), found
-// stored already (YaGuardada) or kept for the next time (NoGuardada); logged.
-Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta);
+// stored already (YaGuardada) or kept for the next time (NoGuardada); logged. A credit note
+// whose file names no invoice's voucher asks the tax authority's record of it first, and waits
+// (SinSaber, `causa` says why) while the record does not name it.
+Resolucion asentar_archivo(const QString& ruta, VentaArmada venta);
 
 // The sale of a ticket the printer issued under `numero` (of `letra_impresa` when it printed
 // another letter than the sale's; at `punto_de_venta` when not the sale's own, see

@@ -52,10 +52,18 @@ std::pair<qint64, qint64> pedido_de_nota(const VentaArmada& nota) {
 
 }  // namespace
 
+bool nota_de_version_anterior(const VentaArmada& venta, bool pedida) {
+    bool numero = false;
+    return es_nota_de_credito(columna(venta, "tipo").toString()) && venta.acredita.vacia() &&
+           venta.nro_referencia().trimmed().toLongLong(&numero) > 0 && numero && (pedida || !venta.cae().isEmpty());
+}
+
 bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
-    if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia() || a.maquina() != b.maquina()) return false;
     const bool nota = es_nota_de_credito(columna(a, "tipo").toString());
-    if (nota != es_nota_de_credito(columna(b, "tipo").toString())) return false;
+    if (nota != es_nota_de_credito(columna(b, "tipo").toString()) || a.maquina() != b.maquina()) return false;
+    // Notes of one voucher: their reference is whichever row stands for it now.
+    if (nota && a.acredita.valida() && b.acredita.valida()) return a.acredita == b.acredita && pedido_de_nota(a) == pedido_de_nota(b);
+    if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia()) return false;
     return !nota || pedido_de_nota(a) == pedido_de_nota(b);
 }
 

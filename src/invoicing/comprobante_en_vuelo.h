@@ -97,6 +97,7 @@ struct Veredicto {
     // none), which the stored sale takes.
     std::optional<qint64> neto_afip, iva_afip;
     QStringList alicuotas_afip;  // and its VAT split, each "Id|BaseImp|Importe", which the sale keeps
+    ClaveComprobante acredita;   // Emitido, a credit note: the invoice the service's record names as its associated voucher
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
     bool para_mas_tarde = false;  // the device's answer left it open and the clerk left it so
@@ -153,6 +154,11 @@ void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor
 bool numerada_por_impresora(const QString& tipo, const QString& modelo = QString());
 // Whether a sale of this kind is a credit note, which the printers number apart.
 inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
+// An electronic credit note written down by the previous release (`pedida` to the tax authority,
+// else authorised with its CAE): it names its invoice only by the row ID its reference holds,
+// which a restore may have given to another; the tax authority's record of the note tells its
+// invoice's voucher. A printer's note, or one whose file names the voucher, is none.
+bool nota_de_version_anterior(const VentaArmada& venta, bool pedida);
 
 // The same sale: its own reference on the same machine. Another customer's cart with the
 // same lines and total is another sale. Every credit note of an invoice holds the invoice's

@@ -11,18 +11,9 @@ namespace En_Vuelo {
 
 namespace {
 
-// The invoice a credit note credits, by its voucher ("B 00003-00000042"); "" when the
-// invoice is not stored.
-QString factura_de_la_nota(const VentaArmada& nota) {
-    bool numero = false;
-    const qint64 id = nota.nro_referencia().trimmed().toLongLong(&numero);
-    if (!numero) return QString();
-    // A failure to read is logged there and reads as no invoice: the note is still named by its date.
-    return DB_Functions::obtener_valor(
-        QStringLiteral("SELECT ifnull(letra,'') || ' ' || substr('00000' || trim(ifnull(PuntoVenta,'')),-5) || '-' || "
-                       "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8) FROM Brisolvek_facturas WHERE ID = ? AND tipo = 'Factura'"),
-        DB_Functions::kSelectorClientes, {id});
-}
+// The invoice a credit note credits, by its voucher ("B 00003-00000042"); "" when its file
+// names none (written before notes named one: the row ID it holds may be another's since).
+QString factura_de_la_nota(const VentaArmada& nota) { return nota.acredita.valida() ? nota.acredita.texto() : QString(); }
 
 }  // namespace
 

@@ -3,15 +3,18 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMap>
+#include <QSet>
 #include <cmath>
 
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
 #include "core/decimales.h"
+#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/log_facturacion.h"
@@ -214,6 +217,7 @@ double tasa_general(const IvaNotaCredito& iva) { return iva.tasa() * 100; }
 
 void leer_acreditado(FacturaAcreditada& f) {
     f.acreditado.clear();
+    f.notas_sin_comprobante.clear();
     QMap<std::int64_t, FacturaAcreditada::ImporteTasa> por_tasa;
     const auto sumar = [&](const QVariant& tasa, const QVariant& precio) {
         if (precio.isNull()) return;
@@ -224,32 +228,62 @@ void leer_acreditado(FacturaAcreditada& f) {
         t.tasa = ok ? valor_tasa : 0;
         t.centavos += importe.centavos();
     };
-    const QList<QVariantList> filas = leer_filas(
-        QStringLiteral("SELECT i.iva, i.Precio_final FROM Brisolvek_factura_items i INNER JOIN Brisolvek_facturas f ON f.ID = i.Factura_Id "
-                       "WHERE f.tipo = 'Nota de Crédito' AND trim(f.nro_referencia) = ? "
-                       // The same rows read through the references' index: the invoice's number
-                       // with blanks after it, or a reference that begins with a blank.
-                       "AND (f.nro_referencia >= ? AND f.nro_referencia < ? || '!' OR f.nro_referencia >= ' ' AND f.nro_referencia < '!')"),
-        QVariantList(3, QString::number(f.id)));
-    for (const QVariantList& fila : filas) sumar(fila.value(0), fila.value(1));
+    const ClaveComprobante clave = f.comprobante();
+    // A note's own voucher, as its rows and its pending file name it: one note, counted once.
+    const auto propio = [](const QVariant& letra, const QVariant& punto, const QVariant& numero) {
+        return letra.toString().trimmed().toUpper() + QLatin1Char('|') + QString::number(punto.toString().trimmed().toLongLong()) +
+               QLatin1Char('|') + QString::number(numero.toString().trimmed().toLongLong());
+    };
+    QSet<QString> guardadas;  // the stored notes' own vouchers and CAEs
+    if (clave.valida()) {
+        using namespace Esquema_Clientes;
+        // One row per note: where a voucher of a note stands on two rows, its oldest.
+        const QString nota_propia = QStringLiteral("CASE WHEN IFNULL(n.FE_CAE_numero, '') <> '' AND ") + sql_numero_afip_de(QStringLiteral("n")) +
+                                    QStringLiteral(" > 0 THEN ") + sql_letra_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") +
+                                    sql_punto_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") + sql_numero_afip_de(QStringLiteral("n")) +
+                                    QStringLiteral(" ELSE 'fila ' || n.ID END");
+        const QList<QVariantList> filas = leer_filas(
+            QStringLiteral("SELECT i.iva, i.Precio_final, n.cae, n.propio FROM (SELECT MIN(n.ID) AS ID, MIN(IFNULL(n.FE_CAE_numero, '')) AS cae, ") +
+                nota_propia + QStringLiteral(" AS propio FROM Brisolvek_facturas n WHERE n.") + kColumnaAcreditaNumero +
+                QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") + kColumnaAcreditaPunto + QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") +
+                kColumnaAcreditaLetra + QStringLiteral(" = upper(trim(?)) AND n.") + kColumnaAcreditaTipo +
+                QStringLiteral(" = ? AND n.tipo = 'Nota de Crédito' GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID"),
+            {clave.numero, clave.punto_venta, clave.letra, kTipoAcreditado});
+        for (const QVariantList& fila : filas) {
+            sumar(fila.value(0), fila.value(1));
+            if (!fila.value(2).toString().isEmpty()) guardadas.insert(fila.value(2).toString());
+            guardadas.insert(fila.value(3).toString());
+        }
+    }
     // A note waiting in its pending file may be held by the tax authority: it counts until it
     // is settled.
     // A sale's item rows lack the first two columns of the insert (the header's ID and the offset).
     const int columna_iva = static_cast<int>(columnas_items().indexOf(QStringLiteral("iva"))) - 2;
     const int columna_precio = static_cast<int>(columnas_items().indexOf(QStringLiteral("Precio_final"))) - 2;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        VentaArmada pendiente;
-        try {
-            pendiente = leer_venta_pendiente(ruta);
-        } catch (const ErrorBrisolvek&) {
-            continue;  // an unreadable file is told by the pending sales' own check
+    for (const auto& [ruta, pendiente] : En_Vuelo::pendientes_legibles()) {
+        const VentaArmada& nota = pendiente.venta;
+        if (!En_Vuelo::es_nota_de_credito(En_Vuelo::columna(nota, "tipo").toString())) continue;
+        if (En_Vuelo::nota_de_version_anterior(nota, pendiente.afip.has_value())) {
+            // One still asked of the tax authority is settled by its query, which says it, before the press asks anything.
+            if (!pendiente.afip) f.notas_sin_comprobante << nota_sin_comprobante_legible(nota);
+            continue;
         }
-        const QVariant tipo = En_Vuelo::columna(pendiente, "tipo"), referencia = En_Vuelo::columna(pendiente, "nro_referencia");
-        if (tipo.toString() != QStringLiteral("Nota de Crédito") || referencia.toString().trimmed() != QString::number(f.id)) continue;
-        for (const QVariantList& item : std::as_const(pendiente.items)) sumar(item.value(columna_iva), item.value(columna_precio));
+        if (!clave.valida() || !(nota.acredita == clave)) continue;
+        // Stored already (a store whose file was not removed yet): counted with the stored ones.
+        const QString letra = En_Vuelo::columna(nota, "letra").toString();
+        const QString suyo = pendiente.afip ? propio(letra, pendiente.afip->punto_de_venta, pendiente.afip->numero)
+                                            : propio(letra, En_Vuelo::columna(nota, "Puntoventa"), En_Vuelo::columna(nota, "FE_CAE_ID"));
+        if ((!nota.cae().isEmpty() && guardadas.contains(nota.cae())) || guardadas.contains(suyo)) continue;
+        guardadas.insert(suyo);
+        for (const QVariantList& item : std::as_const(nota.items)) sumar(item.value(columna_iva), item.value(columna_precio));
     }
     for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it)
         if (it.value().centavos != 0) f.acreditado << it.value();
+}
+
+QString motivo_nota_sin_comprobante(const QStringList& notas) {
+    return QStringLiteral("antes hay que saber por la AFIP qué factura acredita la ") + notas.join(QStringLiteral(" y la ")) +
+           QStringLiteral(": reinicie el programa y acepte consultar a la AFIP");
 }
 
 std::int64_t por_acreditar(const FacturaAcreditada& f, double tasa) {
@@ -367,7 +401,7 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
     c.forma_de_pago = factura.forma_de_pago;
     c.nro_referencia = QString::number(factura.id);
     // Its voucher names the invoice through a restore; one without a number names none.
-    if (factura.FE_CAE_ID.trimmed().toLongLong() > 0) c.acredita = {factura.letra, factura.punto_venta, factura.FE_CAE_ID, factura.cae};
+    if (factura.comprobante().valida()) c.acredita = factura.comprobante();
     c.FE_CAE_numero = nota.cae;
     c.FE_CAE_fechaVencimiento = nota.vencimiento;
     c.FE_CAE_ID = nota.numero ? QString::number(nota.numero) : QString();
@@ -408,6 +442,13 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
         log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo leer la factura ID =") +
                 QString::number(factura.id) + QStringLiteral(": ") + e.descripcion(),
             "E");
+        return resultado;
+    }
+    // A waiting note that names no voucher may be this invoice's: until the tax authority says
+    // which one it credits, no note is asked that could credit the same one twice.
+    if (!factura.notas_sin_comprobante.isEmpty()) {
+        resultado.error = motivo_nota_sin_comprobante(factura.notas_sin_comprobante);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: ") + resultado.error + QLatin1Char('.'), "E");
         return resultado;
     }
     if (const QString exceso = motivo_exceso(lleno, mitad, factura, iva); !exceso.isEmpty()) {

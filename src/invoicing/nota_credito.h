@@ -46,6 +46,12 @@ struct FacturaAcreditada {
     double maximo_mitad = 0; // what is left to credit at the other rates
     QString error_lectura;   // why the invoice or its lines could not be read, in the user's words; "" when read
 
+    // Waiting notes whose file names no invoice's voucher (written before notes named one), as
+    // the clerk reads them: what they credit is not known until the tax authority says it.
+    QStringList notas_sin_comprobante;
+
+    // The invoice's voucher, what its notes credit; empty (not valida) for an invoice without a number.
+    ClaveComprobante comprobante() const { return {letra, punto_venta, FE_CAE_ID, cae}; }
     // The invoice number without its blank.
     QString numero_sin_blancos() const { return QString(numero).remove(QLatin1Char(' ')); }
     // A voucher C, as its invoice: it states no VAT.
@@ -67,9 +73,14 @@ IvaNotaCredito leer_iva_nota_credito();
 FacturaAcreditada leer_factura_acreditada(qint32 id);
 void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 
-// What the credit notes against the invoice credited, by rate, into `acreditado`. Throws
+// What the credit notes of the invoice's voucher credited, by rate, into `acreditado`: the
+// stored ones read by the voucher through its index, each note's own voucher counted once
+// whatever rows hold it, and those waiting in pending files that name it (one stored already
+// counted once); the waiting ones that name none into `notas_sin_comprobante`. Throws
 // ErrorBrisolvek when the stored notes cannot be read.
 void leer_acreditado(FacturaAcreditada& factura);
+// Why no note is issued while waiting notes name no voucher (`notas`, as the clerk reads them).
+QString motivo_nota_sin_comprobante(const QStringList& notas);
 // What is left to credit of the invoice at a rate (cents): what it charged less what its
 // notes credited, never below 0.
 std::int64_t por_acreditar(const FacturaAcreditada& factura, double tasa);

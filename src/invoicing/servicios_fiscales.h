@@ -34,6 +34,9 @@ struct ComprobanteConsultado {
     QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;  // as answered, decimal point
     QString fecha;             // CbteFch "yyyymmdd"
     QStringList alicuotas;     // each AlicIva as "Id|BaseImp|Importe"
+    // A note's associated voucher (its first CbteAsoc): type code, point of sale and number as
+    // answered; "" when the record names none.
+    QString asociado_tipo, asociado_punto, asociado_numero;
     QString causa;
 };
 

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/sistema.h"
+#include "core/texto.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/servicios_fiscales.h"
 
@@ -377,15 +378,21 @@ VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<Dato
     return venta;
 }
 
+QString ClaveComprobante::texto() const {
+    return letra.trimmed() + QLatin1Char(' ') + General_Functions::rellenar_ceros(punto_venta.trimmed(), 5) + QLatin1Char('-') +
+           General_Functions::rellenar_ceros(numero.trimmed(), 8);
+}
+
 std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
-    // Points of sale and numbers compare as numbers: "0003" is 3.
+    if (!clave.valida()) return std::nullopt;
     DB_Functions::Conexion conexion;
     conexion.abrir(kInternal);
     DB_Functions::Consulta consulta;
-    consulta.abrir(QStringLiteral("SELECT MIN(ID) FROM Brisolvek_facturas WHERE IFNULL(tipo, '') <> 'Nota de Crédito' AND IFNULL(letra, '') = ? "
-                                  "AND CAST(trim(IFNULL(PuntoVenta, '')) AS INTEGER) = CAST(trim(?) AS INTEGER) "
-                                  "AND CAST(trim(IFNULL(FE_CAE_ID, '')) AS INTEGER) = CAST(trim(?) AS INTEGER) AND IFNULL(FE_CAE_numero, '') = ?"),
-                   conexion, {clave.letra, clave.punto_venta, clave.numero, clave.cae});
+    // The voucher's parts in the form the note's columns keep them.
+    consulta.abrir(QStringLiteral("SELECT ") + Esquema_Clientes::sql_factura_del_comprobante(QStringLiteral("?"), QStringLiteral("upper(trim(?))"),
+                                                                                           QStringLiteral("CAST(trim(?) AS INTEGER)"),
+                                                                                           QStringLiteral("CAST(trim(?) AS INTEGER)")),
+                   conexion, {clave.numero, kTipoAcreditado, clave.letra, clave.punto_venta});
     if (consulta.eof() || consulta.valor(0).isNull()) return std::nullopt;
     return consulta.valor(0).toLongLong();
 }
@@ -398,6 +405,19 @@ QList<qint64> documentos_reemplazados(Transaccion& transaccion, const VentaReemp
         if (!documento_protegido(DB_Functions::texto_o_vacio(fila.value(1)))) ids << fila.value(0).toLongLong();
     return ids;
 }
+
+namespace {
+
+// A note's credited voucher, in its row's columns (the start's schema step adds them).
+void guardar_acreditado(Transaccion& transaccion, qint32 id, const ClaveComprobante& clave) {
+    using namespace Esquema_Clientes;
+    transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") + kColumnaAcreditaTipo + QStringLiteral(" = ?, ") + kColumnaAcreditaLetra +
+                             QStringLiteral(" = upper(trim(?)), ") + kColumnaAcreditaPunto + QStringLiteral(" = CAST(trim(?) AS INTEGER), ") +
+                             kColumnaAcreditaNumero + QStringLiteral(" = CAST(trim(?) AS INTEGER) WHERE ID = ?"),
+                         {kTipoAcreditado, clave.letra, clave.punto_venta, clave.numero, id});
+}
+
+}  // namespace
 
 qint32 salvar_Factura_en_DB(Transaccion& transaccion, const QVariantList& cabecera) {
     static const QString sql = QStringLiteral("INSERT INTO Brisolvek_facturas (") + columnas_cabecera().join(QStringLiteral(", ")) +
@@ -458,6 +478,10 @@ qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
         }
         paso = QStringLiteral("guardar la cabecera de la venta");
         const qint32 id = salvar_Factura_en_DB(transaccion, venta.cabecera);
+        if (venta.acredita.valida()) {
+            paso = QStringLiteral("guardar la factura que acredita la nota de crédito");
+            guardar_acreditado(transaccion, id, venta.acredita);
+        }
         for (int i = 0; i < venta.items.size(); ++i) {
             paso = QStringLiteral("guardar la línea ") + QString::number(i + 1) + QStringLiteral(" de la venta");
             salvar_items_Factura_en_DB(transaccion, id, i, venta.items[i]);

@@ -19,12 +19,25 @@
 
 namespace Facturacion {
 
-// A stored voucher by what a restore keeps (it gives the rows other IDs): letter, point of
-// sale, number and CAE as stored. Empty for none.
+// An invoice's voucher, what a credit note credits (the tax authority's associated voucher),
+// which survives a restore, a purge and an older file where its rows' IDs do not: letter, point
+// of sale and number as stored, and its CAE where known (which names no other voucher). Its kind
+// is always an invoice's ("Factura"). Empty for none.
 struct ClaveComprobante {
     QString letra, punto_venta, numero, cae;
     bool vacia() const { return letra.isEmpty() && numero.isEmpty() && cae.isEmpty(); }
+    // Whether it names a voucher at all: a letter and a number above 0.
+    bool valida() const { return !letra.trimmed().isEmpty() && numero.trimmed().toLongLong() > 0; }
+    // The same voucher: letter, point of sale and number compared by value ("0003" is 3).
+    bool operator==(const ClaveComprobante& o) const {
+        return letra.trimmed().toUpper() == o.letra.trimmed().toUpper() && punto_venta.trimmed().toLongLong() == o.punto_venta.trimmed().toLongLong() &&
+               numero.trimmed().toLongLong() == o.numero.trimmed().toLongLong();
+    }
+    // "B 00003-00000042", as the clerk reads an invoice.
+    QString texto() const;
 };
+// The kind of voucher a credit note credits.
+inline const QString kTipoAcreditado = QStringLiteral("Factura");
 
 // What a sale replaces: the stored documents under the reference of the saved cart (or of the
 // sale stored without a fiscal document) that its cart was loaded from, those a sale may
@@ -124,8 +137,9 @@ VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& i
 VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
                                  const VentaReemplazada& reemplaza = {});
 
-// The ID of the stored invoice (no credit note) of that key, the lowest when a restore left
-// two; nullopt when none. Throws ErrorBrisolvek when the sales cannot be read.
+// The ID of the stored electronic invoice that stands for that voucher (where an older file
+// holds it on two rows, the one Esquema_Clientes::sql_factura_del_comprobante picks); nullopt
+// when none. Throws ErrorBrisolvek when the sales cannot be read.
 std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave);
 
 // The IDs of the stored documents a sale replaces: those under its reference that a sale may
@@ -142,7 +156,8 @@ qint32 salvar_items_Factura_en_DB(DB_Functions::Transaccion& transaccion, qint32
 // letter and number (the documents it replaces excepted).
 std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, const VentaArmada& venta);
 
-// Stores the sale in one transaction and answers the header's ID. With `ya_guardada`, a
+// Stores the sale in one transaction and answers the header's ID. A credit note keeps the
+// voucher it credits (`acredita`) in its row. With `ya_guardada`, a
 // sale found stored already (venta_ya_guardada) is left alone, its ID answered and the flag
 // set. A failure is rolled back, logged (kind "E") and thrown as ErrorVenta naming what
 // failed with the database's text.

@@ -153,6 +153,21 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
 
 }  // namespace
 
+QString nota_sin_comprobante_legible(const VentaArmada& nota) {
+    return QStringLiteral("nota de crédito ") + descripcion(nota) + QStringLiteral(" (total ") + total_de(nota) +
+           QStringLiteral(", guardada por una versión anterior que no anotaba qué factura acredita)");
+}
+
+QString aviso_notas_sin_comprobante() {
+    QStringList notas;
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if (nota_de_version_anterior(p.venta, p.afip.has_value())) notas << nota_sin_comprobante_legible(p.venta);
+    if (notas.isEmpty()) return QString();
+    return QStringLiteral("Sigue esperando la ") + notas.join(QStringLiteral(" y la ")) +
+           QStringLiteral(": su archivo no dice qué factura acredita, y se sabrá por la AFIP al iniciar el programa. Hasta entonces no se "
+                          "emiten otras notas de crédito.");
+}
+
 bool hay_solicitud_pendiente(const QString& referencia) {
     for (const auto& [ruta, p] : pendientes_legibles())
         if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
@@ -176,6 +191,12 @@ QStringList solicitudes_sin_decidir(qsizetype* notas) {
     QStringList lista;
     if (notas) *notas = 0;
     for (const auto& [ruta, p] : pendientes_legibles()) {
+        // A note whose file names no invoice: the service's record of it tells which one.
+        if (!p.afip && !p.imprimiendo && nota_de_version_anterior(p.venta, false)) {
+            if (notas) ++*notas;
+            lista << nota_sin_comprobante_legible(p.venta);
+            continue;
+        }
         if (!p.afip) continue;
         if (notas && es_nota_de_credito(*p.afip)) ++*notas;
         lista << (es_nota_de_credito(*p.afip) ? nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (total ")
@@ -638,11 +659,16 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             }
             continue;
         }
+        // A note whose file names no invoice is settled by the tax authority's record.
+        if (nota_de_version_anterior(venta, false) && !consultar) continue;
         const Resolucion r = asentar_archivo(ruta, venta);
         no_guardada(r, venta);
         if (r.decision == Decision::Guardada) {
             guardadas << venta.nro_referencia();
             lineas << QStringLiteral("- ") + descripcion(venta);
+        } else if (r.decision == Decision::SinSaber) {
+            notasSinRespuesta += 1;
+            sinRespuesta << QStringLiteral("- ") + nota_sin_comprobante_legible(venta) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
         }
     }
     // The clerk chose to wait: the wait's end is told too.

@@ -100,7 +100,15 @@ bool hay_solicitud_pendiente(const QString& referencia);
 // undecided on a printer that is not the one configured now (nothing prints while one stays).
 void avisar_tickets_de_otra_impresora();
 
-// The vouchers asked of the tax authority still undecided, each as the clerk reads it; how
+// A waiting credit note whose file names no invoice's voucher (written before notes named
+// one), as the clerk reads it.
+QString nota_sin_comprobante_legible(const VentaArmada& nota);
+// Why such notes wait, for the clerk after a restore ("" when none waits): what they credit is
+// known only by the tax authority's record of them, which the start asks.
+QString aviso_notas_sin_comprobante();
+
+// The vouchers asked of the tax authority still undecided, and the credit notes whose file
+// names no invoice (the service's record of them tells it), each as the clerk reads it; how
 // many of them are credit notes into `notas` when given.
 QStringList solicitudes_sin_decidir(qsizetype* notas = nullptr);
 

@@ -400,6 +400,7 @@ Veredicto decidir_afip(const Pendiente& p) {
         v.neto_afip = centavos_afip(c.imp_neto);
         v.iva_afip = centavos_afip(c.imp_iva);
         v.alicuotas_afip = c.alicuotas;
+        v.acredita = factura_asociada(c);
         const QString guardada = venta_guardada_con_comprobante(p.venta, pedido);
         if (mismo && guardada.isEmpty()) {
             v.estado = Estado::Emitido;
@@ -422,6 +423,39 @@ Veredicto decidir_afip(const Pendiente& p) {
     v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
               QStringLiteral(", documento ") + c.doc_tipo + QLatin1Char(' ') + c.doc_nro + QStringLiteral(", fecha ") + c.fecha + QLatin1Char(')');
     return v;
+}
+
+ClaveComprobante factura_asociada(const ComprobanteConsultado& c) {
+    // The service's codes of an invoice by letter.
+    static const QMap<qint64, QString> facturas = {{1, QStringLiteral("A")}, {6, QStringLiteral("B")}, {11, QStringLiteral("C")}};
+    const QString letra = facturas.value(c.asociado_tipo.trimmed().toLongLong());
+    if (letra.isEmpty() || c.asociado_numero.trimmed().toLongLong() <= 0) return {};
+    return {letra, c.asociado_punto.trimmed(), c.asociado_numero.trimmed(), QString()};
+}
+
+ClaveComprobante acreditada_segun_afip(const VentaArmada& nota, QString& causa) {
+    static const QMap<QString, QString> codigos = {{QStringLiteral("A"), QStringLiteral("003")}, {QStringLiteral("B"), QStringLiteral("008")},
+                                                  {QStringLiteral("C"), QStringLiteral("013")}};
+    const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
+    const QString codigo = codigos.value(columna(nota, "letra").toString().trimmed().toUpper());
+    const qint64 numero = columna(nota, "FE_CAE_ID").toString().trimmed().toLongLong();
+    if (!consultar || codigo.isEmpty() || numero <= 0) {
+        causa = QStringLiteral("la nota no tiene un comprobante de la AFIP por el que consultarla");
+        return {};
+    }
+    const ComprobanteConsultado c = consultar(columna(nota, "Puntoventa").toString().trimmed(), codigo, numero);
+    if (c.estado == ComprobanteConsultado::Estado::SinRespuesta) {
+        causa = c.causa;
+        return {};
+    }
+    // Another voucher's record under that number says nothing of this note.
+    if (c.estado != ComprobanteConsultado::Estado::Autorizado || c.cae.trimmed() != nota.cae().trimmed()) {
+        causa = QStringLiteral("la AFIP no tiene esa nota de crédito con su CAE");
+        return {};
+    }
+    const ClaveComprobante clave = factura_asociada(c);
+    if (!clave.valida()) causa = QStringLiteral("la AFIP no dice qué factura acredita");
+    return clave;
 }
 
 }  // namespace En_Vuelo

@@ -50,6 +50,13 @@ Veredicto decidir_ticket(Pendiente& p);
 Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configurada);
 // The tax authority decides a voucher asked of it by its record (FECompConsultar).
 Veredicto decidir_afip(const Pendiente& p);
+// The invoice a note's record names as its associated voucher (an invoice's type code: A, B
+// or C); empty when it names none.
+ClaveComprobante factura_asociada(const ComprobanteConsultado& c);
+// The invoice a stored-to-be credit note credits, asked of the tax authority by the note's
+// own voucher (its letter's note code, its point of sale and number): for a note whose file
+// names none. Empty, with `causa` saying why, when the service does not tell.
+ClaveComprobante acreditada_segun_afip(const VentaArmada& nota, QString& causa);
 
 }  // namespace En_Vuelo
 }  // namespace Facturacion

@@ -19,6 +19,7 @@
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/texto.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
@@ -259,12 +260,14 @@ void frmBackupRestore::Command_Agregar_Click() {
         Label_progeso->setText(QStringLiteral("0/") + QString::number(cantidad));
         return;
     }
-    // What the appends left out, and what the file could not give, are said with the success.
+    // What the appends left out, and what the file could not give, are said with the success. A
+    // waiting note that names no invoice's voucher is said too: no restore can tell its invoice.
     QString texto = fallo.isEmpty() ? QStringLiteral("Se importaron los datos del backup exitosamente.")
                                     : QStringLiteral("Se importaron los datos del backup, pero no se pudo anotar en el registro: ") + fallo +
                                           QLatin1Char('.');
     if (!omitidas.isEmpty()) texto += General_Functions::kCrLf + omitidas;
     if (!fuera_.isEmpty()) texto += General_Functions::kCrLf + fuera_;
+    if (const QString notas = Facturacion::aviso_notas_sin_comprobante(); !notas.isEmpty()) texto += General_Functions::kCrLf + notas;
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, fallo.isEmpty() ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion,
                                   QStringLiteral("Datos importados"));
     accept();

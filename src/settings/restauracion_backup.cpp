@@ -69,7 +69,8 @@ const QHash<QString, Columnas>& columnas_tablas() {
                  "Descuentos", "IVA", "Total", "Descuento_habitual", "total_neto", "total_iva", "forma_de_pago", "carro", "maquina",
                  "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
                  "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
-          lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas"})}},
+          lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas", "acredita_tipo", "acredita_letra",
+                 "acredita_punto_venta", "acredita_numero"})}},
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),
@@ -355,20 +356,39 @@ private:
         return partes.join(QStringLiteral(" AND "));
     }
 
-    // A credit note copied now keeps its invoice by the invoice's backup ID, which the copy
-    // renumbered: it follows the invoice to its new row, or (appended) to the shop's sale the
-    // invoice matched and was not copied for. A note whose invoice is not in
-    // the backup points at none rather than at whichever row took that number.
+    // A credit note credits a voucher: a note copied from a backup of before the voucher's
+    // columns credits the invoice its reference names in that backup. Then every note of a
+    // voucher, copied now or before, refers to the row that stands for the voucher now (the one
+    // rule of Esquema_Clientes), or to none while the sales hold no such invoice: appended
+    // later, the invoice is found again by its voucher. A note copied now that names no voucher
+    // follows its invoice's copy, or (appended) the oldest of the shop's sales the invoice
+    // matched, or none rather than whichever row took that number.
     void repuntar_notas() {
+        using namespace Esquema_Clientes;
+        const bool conComprobante = columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(kColumnaAcreditaNumero.toLower());
+        if (conComprobante)
+            tx_.ejecutar(QStringLiteral("UPDATE main.Brisolvek_facturas SET ") + sql_llenar_acredita_desde_referencia(kEsquema + QStringLiteral(".Brisolvek_facturas")) +
+                             QStringLiteral(" WHERE ID > ? AND tipo = 'Nota de Crédito' AND ") + kColumnaAcreditaNumero + QStringLiteral(" IS NULL"),
+                         {base_});
         const QString referencia = QStringLiteral("CAST(trim(main.Brisolvek_facturas.nro_referencia) AS INTEGER)");
         tx_.ejecutar(
             QStringLiteral("UPDATE main.Brisolvek_facturas SET nro_referencia = COALESCE("
                            "(SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") +
                 referencia +
-                QStringLiteral("), (SELECT max(m2.ID) FROM ") + kEsquema + QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON ") +
+                QStringLiteral("), (SELECT min(m2.ID) FROM ") + kEsquema + QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON ") +
                 misma_venta("m2", "b") + QStringLiteral(" AND m2.ID <= ? WHERE b.ID = ") +
-                referencia + QStringLiteral(")) WHERE ID > ? AND tipo = 'Nota de Crédito' AND IFNULL(trim(nro_referencia), '') <> ''"),
+                referencia + QStringLiteral(")) WHERE ID > ? AND tipo = 'Nota de Crédito' AND IFNULL(trim(nro_referencia), '') <> ''") +
+                (conComprobante ? QStringLiteral(" AND ") + kColumnaAcreditaNumero + QStringLiteral(" IS NULL") : QString()),
             {base_, base_});
+        if (!conComprobante) return;
+        const QString fila = QStringLiteral("IFNULL(CAST(") +
+                             sql_factura_del_comprobante(QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaTipo,
+                                                         QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaLetra,
+                                                         QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaPunto,
+                                                         QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaNumero) +
+                             QStringLiteral(" AS TEXT), '')");
+        tx_.ejecutar(QStringLiteral("UPDATE main.Brisolvek_facturas SET nro_referencia = ") + fila + QStringLiteral(" WHERE tipo = 'Nota de Crédito' AND ") +
+                     kColumnaAcreditaNumero + QStringLiteral(" IS NOT NULL AND IFNULL(nro_referencia, '') IS NOT ") + fila);
     }
 
     qint64 cantidad(const QString& tabla) {

@@ -159,6 +159,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agrego el campo Simulado a la tabla Brisolvek_facturas..",
         "Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas..",
         "Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas..",
+        "Se agregaron los campos del comprobante que acredita cada nota de crédito a la tabla Brisolvek_facturas..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -271,7 +272,8 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
         {"dual sin su fila", {"DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'"}, {13}},
         {"factura electrónica con 2 de sus 4 campos",
          // A file from before those columns: before the index of the vouchers they name, too.
-         {"DROP INDEX idx_facturas_comprobante_afip_unico", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento",
+         {"DROP INDEX idx_facturas_comprobante_afip_unico", "DROP INDEX idx_facturas_numero_afip",
+          "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento",
           "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
          {12}},
         {"ventas con el recargo pero sin las unidades por precio", {"ALTER TABLE Brisolvek_factura_items DROP COLUMN Unidades_por_precio"},
@@ -279,7 +281,7 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
         {"todo a la vez",
          {"DELETE FROM Brisolvek_FormasDePago WHERE ID > 1", "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'Brisolvek_FormasDePago'",
           "DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'", "DROP INDEX idx_facturas_comprobante_afip_unico",
-          "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
+          "DROP INDEX idx_facturas_numero_afip", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
          {12, 13, 20}},
     };
     for (const auto& c : casos) {

@@ -83,18 +83,20 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
     };
     const QStringList esperados{QStringLiteral("Brisolvek_articulos_testigo:idx_articulos_testigo_articulo"),
                                 QStringLiteral("Brisolvek_factura_items:idx_items_factura"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_acredita"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_comprobante_afip_unico"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_cuit"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_dia"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_fe_cae_numero"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_numero_afip"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_serie_ticket"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_ticket_unico"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
-    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo", "idx_facturas_dia"})
+    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo", "idx_facturas_dia", "idx_facturas_acredita", "idx_facturas_numero_afip"})
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice), kSelector));
     Esquema_Clientes::actualizar_esquema();
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -67,6 +68,7 @@
 #include "accounts/tab_pagos_almacen.h"
 #include "support/egresos_prueba.h"
 #include "settings/archivo_backup.h"
+#include "settings/depuracion.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
 
@@ -276,15 +278,17 @@ public:
         d.ID_Factura = factura.toInt();
         if (!d.Form_Load()) return false;
         if (!propuesta) {
-            // What is left at a rate: what the invoice's lines charged there less the notes before.
+            // What is left at a rate: what the invoice's lines charged there less the notes of its voucher before.
             const auto queda = [&](const char* condicion) {
                 // In cents as a whole number: the value comes back as text in the regional form.
                 const QString sql = QStringLiteral("SELECT CAST(ROUND(COALESCE(SUM(Precio_final), 0) * 100) AS INTEGER) FROM Brisolvek_factura_items i "
                                                    "JOIN Brisolvek_facturas f "
-                                                   "ON f.id = i.Factura_Id WHERE (f.id = ? OR (f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?)) "
+                                                   "ON f.id = i.Factura_Id JOIN Brisolvek_facturas v ON v.id = ? WHERE (f.id = v.id OR (f.tipo = 'Nota de Crédito' AND "
+                                                   "f.acredita_numero = CAST(trim(v.FE_CAE_ID) AS INTEGER) AND f.acredita_letra = v.letra AND "
+                                                   "f.acredita_punto_venta = CAST(trim(v.Puntoventa) AS INTEGER))) "
                                                    "AND ") +
                                     QString::fromLatin1(condicion);
-                return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toLongLong();
+                return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura}).toLongLong();
             };
             const qint64 lleno = queda("CAST(i.iva AS REAL) = 21"), mitad = queda("CAST(i.iva AS REAL) <> 21");
             const auto parte = [this](qint64 c) {
@@ -357,7 +361,7 @@ enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
     Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar, Medianoche, RespaldoAnterior,
-    ImpresoraNueva
+    ImpresoraNueva, Depuracion, RespaldoSinFactura, ComprobanteEnDosFilas, NotaDeVersionAnterior
 };
 
 const char* nombre(Paso p) {
@@ -390,6 +394,10 @@ const char* nombre(Paso p) {
         case Paso::Medianoche: return "venta que espera con números atrasados, y la medianoche";
         case Paso::RespaldoAnterior: return "copia de las ventas, o restauración de una copia anterior sobreescribiendo";
         case Paso::ImpresoraNueva: return "impresora reemplazada por una nueva";
+        case Paso::Depuracion: return "depuración entre una factura y su nota, y un backup anterior agregado";
+        case Paso::RespaldoSinFactura: return "backup sin una factura restaurado, y la factura traída de vuelta";
+        case Paso::ComprobanteEnDosFilas: return "archivo anterior con una factura en dos filas";
+        case Paso::NotaDeVersionAnterior: return "nota de crédito en espera en un archivo de la versión anterior, y un backup sobreescrito";
     }
     return "";
 }
@@ -401,7 +409,8 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
     {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
     {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1},
-    {Paso::Medianoche, 1}, {Paso::RespaldoAnterior, 1}, {Paso::ImpresoraNueva, 1}};
+    {Paso::Medianoche, 1}, {Paso::RespaldoAnterior, 1}, {Paso::ImpresoraNueva, 1}, {Paso::Depuracion, 1}, {Paso::RespaldoSinFactura, 1},
+    {Paso::ComprobanteEnDosFilas, 1}, {Paso::NotaDeVersionAnterior, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -454,18 +463,34 @@ QStringList egresos_y_clientes_dos_veces(const QString& backup) {
     return faltas;
 }
 
+// A backup of the shop's sales through the configuration tab's export, under its own name.
+QString exportar_copia(Tienda& t, const QString& nombre) {
+    const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
+    QDir().mkpath(carpeta);
+    t.web.dialogos.textos = {carpeta};
+    Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
+    t.web.dialogos.textos.clear();
+    const QString hecho = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+    const QString copia = QDir(carpeta).filePath(nombre);
+    QFile::remove(copia);
+    QFile::rename(hecho, copia);
+    return copia;
+}
+
+// A statement on a backup file, as another program would change it.
+void cambiar_copia(const QString& copia, const QString& sql) {
+    sqlite3* base = nullptr;
+    if (sqlite3_open(copia.toUtf8().constData(), &base) == SQLITE_OK) sqlite3_exec(base, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(base);
+}
+
 // A backup through the configuration tab's export, and its sales restored through the
 // restore's own functions: overwriting the shop's, or appended to a folder that holds only
 // part of them (some invoices with their notes, some notes alone, gone since). The detail
 // names which. Then its outgoings and clients appended twice (`faltas` what that changed).
 QString respaldar_y_restaurar(Tienda& t, int forma, QStringList& faltas) {
     anotar_egresos_y_clientes();
-    const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
-    QDir().mkpath(carpeta);
-    t.web.dialogos.textos = {carpeta};
-    Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
-    t.web.dialogos.textos.clear();
-    const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+    const QString backup = exportar_copia(t, QStringLiteral("del día.bvkbackup"));
     if (forma > 0) {
         // The folder's own sales: without some of the backup's.
         const auto borrar = [](const QString& cual) {
@@ -490,6 +515,143 @@ QString respaldar_y_restaurar(Tienda& t, int forma, QStringList& faltas) {
                                                                          : QStringLiteral("agregando, sin algunas facturas y notas");
 }
 
+// The tax authority authorises the next voucher and its answer is cut, and its record is not
+// answered either for a while: the voucher waits.
+void sin_respuesta_tras_autorizar(Tienda& t) {
+    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
+    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
+}
+
+// An electronic invoice A or B with a note stored against it, as letter|point|number (""
+// when there is none).
+QString factura_con_nota(Tienda& t) {
+    const QStringList facturas = Tienda::filas(QStringLiteral(
+        "SELECT DISTINCT acredita_letra || '|' || acredita_punto_venta || '|' || acredita_numero FROM Brisolvek_facturas WHERE tipo = "
+        "'Nota de Crédito' AND acredita_numero IS NOT NULL AND acredita_letra IN ('A', 'B') ORDER BY 1"));
+    return facturas.isEmpty() ? QString() : facturas[t.azar(static_cast<int>(facturas.size()))];
+}
+
+// The row that stands for that invoice's voucher now ("" when the sales hold none).
+QString fila_de(const QString& comprobante) {
+    const QStringList partes = comprobante.split(QLatin1Char('|'));
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT MIN(ID) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = ? AND "
+                                                      "CAST(trim(Puntoventa) AS INTEGER) = ? AND CAST(trim(FE_CAE_ID) AS INTEGER) = ? AND "
+                                                      "IFNULL(FE_CAE_numero, '') <> ''"),
+                                       QStringLiteral("internal"), {partes.value(0), partes.value(1).toLongLong(), partes.value(2).toLongLong()});
+}
+
+// The clerk opens the window of that invoice's voucher and issues what it proposes: only what
+// is left of it, if anything.
+void acreditar_lo_que_queda(Tienda& t, const QString& comprobante) {
+    if (const QString fila = fila_de(comprobante); !fila.isEmpty()) {
+        CFE::grabar(CFE::kModelo, kAfip);
+        t.acreditar_la(fila, true);
+    }
+}
+
+// The purge ("Eliminar Datos históricos") up to a day between an invoice and its note (the
+// invoice stamped a year before), then an earlier backup, which holds it, appended: the invoice
+// comes back under another row, its note still credits it.
+QString depurar_entre_factura_y_nota(Tienda& t) {
+    const QString comprobante = factura_con_nota(t);
+    if (comprobante.isEmpty()) return QString();
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET insert_timestamp = '202001010000' WHERE ID = ?"),
+                               QStringLiteral("internal"), {fila_de(comprobante)});
+    const QString copia = exportar_copia(t, QStringLiteral("antes de depurar.bvkbackup"));
+    Tab_Configuracion::depurar_datos(QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
+    Restauracion_Backup::restaurar(copia, {{QStringLiteral("facturas"), Restauracion_Backup::Modo::Agregar}}, false);
+    acreditar_lo_que_queda(t, comprobante);
+    return comprobante;
+}
+
+// A backup without an invoice that has notes, restored over the shop's sales (its notes stay
+// without their invoice); then the whole backup appended brings the invoice back.
+QString respaldo_sin_factura(Tienda& t) {
+    const QString comprobante = factura_con_nota(t);
+    if (comprobante.isEmpty()) return QString();
+    const QString entera = exportar_copia(t, QStringLiteral("entera.bvkbackup"));
+    const QString sin = QDir(QFileInfo(entera).path()).filePath(QStringLiteral("sin la factura.bvkbackup"));
+    QFile::remove(sin);
+    QFile::copy(entera, sin);
+    const QStringList partes = comprobante.split(QLatin1Char('|'));
+    cambiar_copia(sin, QStringLiteral("DELETE FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = '%1' AND CAST(trim(Puntoventa) AS INTEGER) "
+                                      "= %2 AND CAST(trim(FE_CAE_ID) AS INTEGER) = %3")
+                           .arg(partes[0])
+                           .arg(partes[1].toLongLong())
+                           .arg(partes[2].toLongLong()));
+    Restauracion_Backup::restaurar(sin, {{QStringLiteral("facturas"), Restauracion_Backup::Modo::Sobreescribir}}, false);
+    acreditar_lo_que_queda(t, comprobante);
+    Restauracion_Backup::restaurar(entera, {{QStringLiteral("facturas"), Restauracion_Backup::Modo::Agregar}}, false);
+    acreditar_lo_que_queda(t, comprobante);
+    return comprobante;
+}
+
+// An older file holds an electronic invoice on two rows (the upgrade keeps them, and logs
+// them): the later row's window proposes only what is left of the voucher.
+QString comprobante_en_dos_filas(Tienda& t) {
+    const QString comprobante = factura_con_nota(t);
+    if (comprobante.isEmpty()) return QString();
+    const QString fila = fila_de(comprobante);
+    DB_Functions::ejecutar_en_transaccion(
+        {{QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceComprobanteAfipUnico, {}},
+         {QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, cliente, codigo, cuit, razon_social, "
+                         "Domicilio, Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, Total_iva, forma_de_pago, carro, "
+                         "maquina, insert_timestamp, nro_referencia, Provincia, FE_CAE_numero, FE_CAE_fechaEmision, FE_CAE_fechaVencimiento, "
+                         "FE_CAE_ID, TIPO_DOC) SELECT nro_ticket, fecha, letra, Puntoventa, tipo, cliente, codigo, cuit, razon_social, "
+                         "Domicilio, Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, Total_iva, forma_de_pago, carro, "
+                         "'archivo anterior', insert_timestamp, nro_referencia, Provincia, FE_CAE_numero, FE_CAE_fechaEmision, "
+                         "FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC FROM Brisolvek_facturas WHERE ID = ?"),
+          {fila}},
+         {QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, "
+                         "cantidad, iva, Precio_final, descripcion_nueva, ganancia, descuento) SELECT (SELECT MAX(ID) FROM Brisolvek_facturas), "
+                         "Offset, Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, cantidad, iva, Precio_final, descripcion_nueva, "
+                         "ganancia, descuento FROM Brisolvek_factura_items WHERE Factura_Id = ?"),
+          {fila}}},
+        QStringLiteral("internal"));
+    const QString copia = DB_Functions::obtener_valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_facturas"), QStringLiteral("internal"));
+    // The older file's second row (another till's, as its machine says) is no voucher of the
+    // day's: the books judge the first, through every restore.
+    t.libros.alcance = QStringLiteral("IFNULL(maquina, '') <> 'archivo anterior'");
+    Esquema_Clientes::actualizar_esquema();
+    CFE::grabar(CFE::kModelo, kAfip);
+    t.acreditar_la(copia, true);
+    return comprobante;
+}
+
+// A note whose answer is cut after the tax authority authorised it and whose query does not
+// answer, so that it waits; its file then in the previous release's form (its invoice by row
+// only), the shop's sales overwritten by a backup (the rows renumbered), and the program
+// started: the tax authority's record of the note says which invoice it credits.
+QString nota_de_version_anterior(Tienda& t) {
+    const QStringList facturas = Tienda::filas(QStringLiteral(
+        "SELECT f.id FROM Brisolvek_facturas f WHERE f.tipo = 'Factura' AND f.FE_CAE_numero <> '' AND f.letra IN ('A', 'B') AND f.Total + "
+        "IFNULL((SELECT SUM(n.Total) FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito' AND n.acredita_numero = CAST(trim(f.FE_CAE_ID) AS "
+        "INTEGER) AND n.acredita_letra = f.letra AND n.acredita_punto_venta = CAST(trim(f.Puntoventa) AS INTEGER)), 0) > 1"));
+    if (facturas.isEmpty() || !Facturacion::archivos_ventas_pendientes().isEmpty()) return QString();
+    const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
+    const QString comprobante = DB_Functions::obtener_valor(
+        QStringLiteral("SELECT letra || '|' || CAST(trim(Puntoventa) AS INTEGER) || '|' || CAST(trim(FE_CAE_ID) AS INTEGER) FROM Brisolvek_facturas "
+                       "WHERE ID = ?"),
+        QStringLiteral("internal"), {factura});
+    CFE::grabar(CFE::kModelo, kAfip);
+    sin_respuesta_tras_autorizar(t);
+    t.acreditar_la(factura, true);
+    t.afip.guionWsfe.clear();
+    for (const QString& ruta : Facturacion::archivos_ventas_pendientes()) {
+        QFile archivo(ruta);
+        if (!archivo.open(QIODevice::ReadOnly)) continue;
+        QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+        archivo.close();
+        objeto.remove(QStringLiteral("acredita"));
+        Facturacion::En_Vuelo::escribir_en(ruta, objeto);
+    }
+    Restauracion_Backup::restaurar(exportar_copia(t, QStringLiteral("con la nota en espera.bvkbackup")),
+                                   {{QStringLiteral("facturas"), Restauracion_Backup::Modo::Sobreescribir}}, false);
+    t.reiniciar();
+    acreditar_lo_que_queda(t, comprobante);
+    return comprobante;
+}
+
 // A credit note whose answer is cut after the tax authority authorised it, and whose query
 // does not answer either, so that it waits; then another note of the same invoice, from a new
 // window, with the tax authority answering again. A window that closes has had its own note
@@ -501,8 +663,7 @@ QString segunda_nota(Tienda& t, bool propuesta) {
         "IFNULL((SELECT SUM(n.Total) FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito' AND n.nro_referencia = CAST(f.id AS TEXT)), 0) > 1"));
     if (facturas.isEmpty()) return QString();
     const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
-    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
-    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
+    sin_respuesta_tras_autorizar(t);
     t.acreditar_la(factura, false);
     t.afip.guionWsfe.clear();
     const auto notas = [&t] {
@@ -1060,7 +1221,15 @@ void dia(const Opciones& o, int pasos) {
             case Paso::Medianoche: detalle = pasar_la_medianoche(t, o); break;
             case Paso::RespaldoAnterior: detalle = copiar_o_restaurar_anterior(t); break;
             case Paso::ImpresoraNueva: propias = reemplazar_impresora(t, detalle); break;
+            case Paso::Depuracion: detalle = depurar_entre_factura_y_nota(t); break;
+            case Paso::RespaldoSinFactura: detalle = respaldo_sin_factura(t); break;
+            case Paso::ComprobanteEnDosFilas: detalle = comprobante_en_dos_filas(t); break;
+            case Paso::NotaDeVersionAnterior: detalle = nota_de_version_anterior(t); break;
         }
+        // The steps of the books' links leave the printer configured as they found it.
+        if (paso == Paso::Depuracion || paso == Paso::RespaldoSinFactura || paso == Paso::ComprobanteEnDosFilas ||
+            paso == Paso::NotaDeVersionAnterior)
+            CFE::grabar(CFE::kModelo, modelo);
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
             CFE::grabar(CFE::kModelo, kAfip);

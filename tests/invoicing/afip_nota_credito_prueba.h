@@ -96,7 +96,10 @@ inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura
     c.FE_CAE_fechaVencimiento = QStringLiteral("20250315");
     c.FE_CAE_ID = QStringLiteral("42");
     // The file holds a voucher once: stored again by a later case, the invoice replaces the one
-    // an earlier case left.
+    // an earlier case left, and the earlier case's notes credit it no more.
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_numero = NULL WHERE tipo = 'Nota de Crédito' AND "
+                                              "acredita_letra = ? AND acredita_numero = 42"),
+                               QStringLiteral("internal"), {letra});
     const QString misma = QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = ? AND FE_CAE_ID = '42'");
     DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (") + misma + QLatin1Char(')'),
                                QStringLiteral("internal"), {letra});

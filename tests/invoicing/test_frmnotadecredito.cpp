@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,10 +17,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <optional>
 
 #include "core/internet.h"
 #include "core/log.h"
+#include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
@@ -565,6 +570,71 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
     }
 }
 
+// A note waiting in a file of the previous release's form, which names its invoice by a row ID
+// only (here one a restore has since given to nothing): whether it waits for its answer or was
+// authorised and not stored, it credits no invoice while the tax authority has not said which,
+// no other note is issued meanwhile (the window says why), and the start asks the service's
+// record of it, whose associated voucher is its invoice: stored against it, the invoice's
+// window proposes only what is left.
+TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    for (const bool terminada : {false, true}) {
+        SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto d = abrir(factura);
+        if (terminada) {
+            // Authorised, and the store refused: the note waits finished.
+            std::optional<BaseTomadaPorOtroPrograma> otro;
+            QTimer::singleShot(0, [&] { otro.emplace(); });
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+            otro.reset();
+        } else {
+            t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+            t.afip.guionWsfe.clear();
+        }
+        const QStringList archivos = archivos_ventas_pendientes();
+        ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        {
+            QFile archivo(archivos.first());
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+            archivo.close();
+            objeto.remove(QStringLiteral("acredita"));
+            QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+            cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+            objeto[QStringLiteral("cabecera")] = cabecera;
+            En_Vuelo::escribir_en(archivos.first(), objeto);
+        }
+        FacturaAcreditada f = leer_factura_acreditada(factura);
+        leer_acreditado(f);
+        EXPECT_TRUE(f.acreditado.isEmpty());
+        EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
+        if (terminada) {
+            // The window refuses another note, and says why, before anything is asked.
+            const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+            auto otra = abrir(factura);
+            t.web.dialogos.llamadas.clear();
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            emitir(*otra, QStringLiteral("10"), QStringLiteral("0"));
+            EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
+            EXPECT_TRUE(t.cajas().join(QLatin1Char('|')).contains(QStringLiteral("antes hay que saber por la AFIP qué factura acredita")))
+                << t.cajas().join(QLatin1Char('|')).toStdString();
+        }
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        guardar_ventas_pendientes(true);
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
+                                                "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
+                  QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
+        auto despues = abrir(factura);
+        EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
+        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
+    }
+}
+
 // A note whose answer was lost waits; another note of the same invoice, from a new window,
 // first settles it (stored, and said), asks nothing in that press, and shows what is left; the
 // clerk's next press issues it against what is left. The exit question names a waiting note by
@@ -684,6 +754,53 @@ TEST_F(NotaDeCredito, UnaNotaSeRepartePorLaMismaLecturaQueSeGuarda) {
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT i.iva || ':' || printf('%.2f', -i.Precio_final) FROM Brisolvek_factura_items i JOIN "
                                             "Brisolvek_facturas f ON f.id = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' ORDER BY i.iva")),
               (QStringList{QStringLiteral("10.5:21.00"), QStringLiteral("27.0:12.06")}));
+}
+
+// A window opened before another till stored a note of the invoice at 10,5 % alone presses for
+// what is left at the other rates: the store reads the invoice again, and the tax authority is
+// asked for that very split, rate by rate, as the note's rows store it. Split by the window's
+// older reading (22,10 and 12,70), 24,80 would be asked as 15,75 and 9,05; what is left is 12,10
+// and 12,70.
+TEST_F(NotaDeCredito, LaAfipRecibeElRepartoDeLaLecturaQueSeGuarda) {
+    notas_propias = true;  // the other till's note, stored without the service
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{10.5, 22.10}, {27, 12.70}});
+    auto vieja = abrir(factura);
+    ASSERT_EQ(texto(*vieja, "Text_iva_mitad"), QStringLiteral("34,80"));
+    {
+        FacturaAcreditada f = leer_factura_acreditada(factura);
+        const IvaNotaCredito iva = leer_iva_nota_credito();
+        calcular_maximos(f, iva);
+        DatosCabecera c = cabecera_nota_credito(0, 10, f, NotaAutorizada{QStringLiteral("76000000000001"), QStringLiteral("20250320"), 90, true}, iva);
+        DatosItem i = items_nota_credito(0, 10, f, QStringLiteral("Otra caja"), iva).value(0);
+        i.iva = QStringLiteral("10.5");
+        i.venta_siva = QStringLiteral("-9.05");
+        i.Precio_final = QStringLiteral("-10");
+        c.Total = c.Total_facturado = QStringLiteral("-10");
+        c.total_neto = QStringLiteral("-9.05");
+        c.Total_iva = QStringLiteral("-0.95");
+        guardar_venta(armar_venta_numerada(c, {i}, 90));
+    }
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*vieja, QStringLiteral("0"), QStringLiteral("24,80"));
+    ASSERT_EQ(vieja->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    // Per the service's rate code: base and VAT in cents, as asked and as stored.
+    const auto centavos = [](const QString& texto) { return std::llround(texto.toDouble() * 100); };
+    QMap<int, std::pair<qint64, qint64>> pedido, guardado;
+    for (const QString& bloque : alicuotas_de(Internet_functions::sin_comentarios_xml(t.enviado(QStringLiteral("FECAESolicitar"))))) {
+        const QStringList partes = bloque.split(QLatin1Char('|'));
+        pedido[partes[0].toInt()] = {centavos(partes[1]), centavos(partes[2])};
+    }
+    const QString nota = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+    for (const QString& fila : filas_clientes(QStringLiteral("SELECT iva || '|' || venta_siva || '|' || Precio_final FROM Brisolvek_factura_items "
+                                                             "WHERE Factura_Id = ?"),
+                                              {nota})) {
+        const QStringList partes = fila.split(QLatin1Char('|'));
+        const int codigo = partes[0].toDouble() == 27 ? 6 : partes[0].toDouble() == 10.5 ? 4 : 5;
+        const qint64 base = -centavos(partes[1]), total = -centavos(partes[2]);
+        guardado[codigo] = {base, total - base};
+    }
+    EXPECT_EQ(pedido, guardado);
+    EXPECT_EQ(pedido.size(), 2);
 }
 
 // The answer is lost after the service authorised the note, and the service holds it with the

@@ -491,7 +491,7 @@ TEST(RestauracionBackup, CadaNotaDeCreditoSigueConSuFactura) {
 // A credit note waiting in its pending file names its invoice by the invoice's ID, which a
 // restore changes: read back after any restore it names the same invoice (by its voucher), or
 // none when the sales no longer hold it; a file written before it carried the voucher keeps
-// its ID.
+// its ID, which names no voucher to credit.
 TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
     const auto factura = [](int ticket) {
         ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
@@ -538,7 +538,8 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
         const Facturacion::IvaNotaCredito iva = Facturacion::leer_iva_nota_credito();
         calcular_maximos(f, iva);
         const Facturacion::VentaArmada nota = Facturacion::armar_venta_numerada(
-            Facturacion::cabecera_nota_credito(10, 0, f, {}, iva), Facturacion::items_nota_credito(10, 0, f, t("Crédito"), iva), 7);
+            Facturacion::cabecera_nota_credito(10, 0, f, {t("71234567890123"), t("20250320"), 7, true}, iva),
+            Facturacion::items_nota_credito(10, 0, f, t("Crédito"), iva), 7);
         QJsonObject objeto = Facturacion::En_Vuelo::objeto_venta(nota);
         if (c.archivo_anterior) objeto.remove(t("acredita"));
         const QString ruta = Facturacion::En_Vuelo::ruta_nueva();
@@ -549,12 +550,14 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
         if (c.modo) Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), *c.modo}});
         const QString referencia = Facturacion::En_Vuelo::leer_pendiente(ruta).venta.nro_referencia();
         EXPECT_EQ(referencia.isEmpty() ? QString() : valor(t("SELECT nro_ticket FROM Brisolvek_facturas WHERE ID = ") + referencia), c.esperado);
-        // While it waits it counts against its invoice, and only against it.
+        // While it waits it counts against its invoice's voucher, and only against it; a file that
+        // names no voucher counts against none, and every invoice's window says it waits.
         for (const int ticket : {1, 2}) {
             if (id_de(ticket).isEmpty()) continue;
             Facturacion::FacturaAcreditada otra = Facturacion::leer_factura_acreditada(id_de(ticket).toInt());
             Facturacion::leer_acreditado(otra);
-            EXPECT_EQ(otra.acreditado.isEmpty(), QString::number(ticket) != c.esperado) << ticket;
+            EXPECT_EQ(otra.acreditado.isEmpty(), c.archivo_anterior || QString::number(ticket) != c.esperado) << ticket;
+            EXPECT_EQ(otra.notas_sin_comprobante.size(), c.archivo_anterior ? 1 : 0) << ticket;
         }
         QFile::remove(ruta);
     }

@@ -607,13 +607,18 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
             respuesta = sobre_wsfe(llamada.operacion, errores(llamada.credencialValida ? 602 : 600, llamada.rechazo));
         } else {
             const Autorizado& a = autorizados[voucher];
+            // A note's record names its associated voucher, after the currency, as the service's manual places it.
+            QString asociado;
+            if (const QStringList partes = asociados.value(voucher).split(QLatin1Char('/')); partes.size() == 3)
+                asociado = QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>") + partes[1] + QStringLiteral("</Tipo><PtoVta>") + partes[0] +
+                           QStringLiteral("</PtoVta><Nro>") + partes[2] + QStringLiteral("</Nro></CbteAsoc></CbtesAsoc>");
             respuesta = sobre_wsfe(
                 llamada.operacion,
                 QStringLiteral("<ResultGet><Concepto>1</Concepto><DocTipo>") + a.docTipo + QStringLiteral("</DocTipo><DocNro>") + a.docNro +
                     QStringLiteral("</DocNro><CbteDesde>") + numero + QStringLiteral("</CbteDesde><CbteHasta>") + numero +
                     QStringLiteral("</CbteHasta><CbteFch>") + a.fecha + QStringLiteral("</CbteFch><ImpTotal>") + a.impTotal +
                     QStringLiteral("</ImpTotal><ImpTotConc>0</ImpTotConc><ImpNeto>") + a.impNeto + QStringLiteral("</ImpNeto><ImpOpEx>0</ImpOpEx><ImpTrib>0</ImpTrib><ImpIVA>") +
-                    a.impIva + QStringLiteral("</ImpIVA><MonId>PES</MonId><MonCotiz>1</MonCotiz>") + a.iva + QStringLiteral("<Resultado>A</Resultado><CodAutorizacion>") + a.cae +
+                    a.impIva + QStringLiteral("</ImpIVA><MonId>PES</MonId><MonCotiz>1</MonCotiz>") + asociado + a.iva + QStringLiteral("<Resultado>A</Resultado><CodAutorizacion>") + a.cae +
                     QStringLiteral("</CodAutorizacion><EmisionTipo>CAE</EmisionTipo><FchVto>") + a.vencimiento + QStringLiteral("</FchVto><FchProceso>") +
                     a.fecha + QStringLiteral("000000</FchProceso>") + cabecera + QStringLiteral("</ResultGet>"));
         }

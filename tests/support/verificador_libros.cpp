@@ -57,6 +57,7 @@ QString clave_afip(bool nota, const QString& letra, int punto, qint64 numero) {
 struct Registro {
     qint64 id = 0;
     QString tipo, letra, referencia;
+    QString acredita;  // a note: the key of the invoice voucher it credits ("" for none)
     bool nota = false;
     bool en_alcance = false;
     QString clave;
@@ -94,11 +95,15 @@ QMap<qint64, qint64> repartir(qint64 total, const QMap<qint64, double>& pesos, b
 
 QList<Registro> leer_libros(const QString& alcance, bool tickets_por_punto) {
     QList<Registro> registros;
+    // The voucher a note credits, where the books keep it.
+    const bool conAcredita = DB_Functions::existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("acredita_numero"));
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT id, tipo, letra, Puntoventa, nro_ticket, FE_CAE_ID, FE_CAE_numero, Total, total_neto, Total_iva, "
-                       "nro_referencia, CASE WHEN (%1) THEN 1 ELSE 0 END FROM Brisolvek_facturas "
+                       "nro_referencia, CASE WHEN (%1) THEN 1 ELSE 0 END, %2 FROM Brisolvek_facturas "
                        "WHERE tipo IN ('Factura', 'Nota de Crédito', 'Crédito') ORDER BY id")
-            .arg(alcance),
+            .arg(alcance, conAcredita ? QStringLiteral("IFNULL(acredita_letra, '') || '|' || IFNULL(acredita_punto_venta, '') || '|' || "
+                                                       "IFNULL(acredita_numero, '')")
+                                      : QStringLiteral("''")),
         QStringLiteral("internal"));
     QMap<qint64, qsizetype> porId;
     for (int f = 0; f < filas.cantidad_filas(); ++f) {
@@ -122,6 +127,8 @@ QList<Registro> leer_libros(const QString& alcance, bool tickets_por_punto) {
         r.iva = centavos(filas.valor(9, f));
         r.referencia = filas.valor(10, f).toString().trimmed();
         r.en_alcance = filas.valor(11, f).toInt() == 1;
+        if (const QStringList acredita = filas.valor(12, f).toString().split(QLatin1Char('|')); acredita.size() == 3 && acredita[2].toLongLong() > 0)
+            r.acredita = clave_afip(false, acredita[0].trimmed().toUpper(), acredita[1].toInt(), acredita[2].toLongLong());
         porId.insert(r.id, registros.size());
         registros << r;
     }
@@ -385,15 +392,13 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
         for (auto p = partes.cbegin(); p != partes.cend(); ++p) acreditadoAfip[factura][p.key()] += p.value();
         const QList<const Registro*> guardadas = porClave.value(clave_afip(true, c.letra, c.punto, c.numero));
         if (guardadas.size() != 1) continue;  // said above
+        // A note credits the voucher, whatever rows hold it or whether they are there now.
         const Registro& nota = *guardadas.first();
-        bool numero = false;
-        const qint64 id = nota.referencia.toLongLong(&numero);
-        const Registro* apuntada = numero ? porId.value(id) : nullptr;
-        if (!apuntada || apuntada->clave != factura)
+        if (nota.acredita != factura)
             faltas << c.nombre() + QStringLiteral(" acredita en la AFIP la factura ") + c.factura_letra + QLatin1Char(' ') +
                           QStringLiteral("%1-%2").arg(c.factura_punto, 5, 10, QLatin1Char('0')).arg(c.factura_numero, 8, 10, QLatin1Char('0')) +
-                          QStringLiteral(" y en los libros apunta a ") +
-                          (apuntada ? apuntada->nombre : QStringLiteral("ninguna (referencia '") + nota.referencia + QStringLiteral("')"));
+                          QStringLiteral(" y en los libros acredita ") +
+                          (nota.acredita.isEmpty() ? QStringLiteral("ninguna (referencia '") + nota.referencia + QStringLiteral("')") : nota.acredita);
     }
     for (auto it = acreditadoAfip.cbegin(); it != acreditadoAfip.cend(); ++it) {
         const QMap<qint64, qint64> cobrado = cobradoAfip.value(it.key());
@@ -432,12 +437,24 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
     }
 
     // The notes against an invoice, rate by rate, within what it charged (a cent more at a rate
-    // where a split in proportion had to round).
+    // where a split in proportion had to round): a note of a voucher against the voucher (its
+    // oldest row), each note once however many rows hold it; a note that names none (a
+    // printer's) against the row its reference names.
     QMap<qint64, QList<const Registro*>> notasDe;
+    QMap<QString, qint64> facturaDe;  // an invoice voucher's oldest row
+    for (const Registro& r : libros)
+        if (!r.nota && !facturaDe.contains(r.clave)) facturaDe.insert(r.clave, r.id);
+    QSet<QString> contadas;
     for (const Registro& r : libros) {
+        if (!r.en_alcance || !r.nota) continue;
+        if (!r.acredita.isEmpty()) {
+            if (facturaDe.contains(r.acredita) && !contadas.contains(r.clave)) notasDe[facturaDe.value(r.acredita)] << &r;
+            contadas.insert(r.clave);
+            continue;
+        }
         bool numero = false;
         const qint64 factura = r.referencia.toLongLong(&numero);
-        if (r.en_alcance && r.nota && numero && porId.contains(factura) && !porId.value(factura)->nota) notasDe[factura] << &r;
+        if (numero && porId.contains(factura) && !porId.value(factura)->nota) notasDe[factura] << &r;
     }
     for (auto it = notasDe.cbegin(); it != notasDe.cend(); ++it) {
         const Registro& factura = *porId.value(it.key());

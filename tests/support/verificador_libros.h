@@ -11,9 +11,10 @@
 //   by kind, letter, point of sale and number);
 // - a stored header's net and VAT add up to its total, and a class C voucher has net = total and
 //   VAT 0 (a header that holds no net or VAT is not judged on them);
-// - the credit notes stored against an invoice never credit more than it charged at any rate,
-//   nor do the notes the tax authority authorised against an invoice; a stored note points at
-//   the invoice the tax authority holds as its associated voucher;
+// - the credit notes stored against an invoice's voucher (read by the voucher, each note once
+//   however many rows hold it) never credit more than it charged at any rate, nor do the notes
+//   the tax authority authorised against an invoice; a stored note credits the voucher the tax
+//   authority holds as its associated voucher, whether or not its invoice's rows are there;
 // - each Z closing's total is, letter by letter, what the books hold of the tickets of its day;
 // - a shop's past taken as given (tomar_historia): its vouchers are judged by none of the rules
 //   above, only kept, each voucher key with as many records and the same totals as before.

@@ -183,6 +183,11 @@ void generar_ventas(const Opciones& opciones) {
             quedan.insert(id, std::llround(total * 100));
         }
         if (acreditada != 0) {
+            // The note credits its invoice's voucher, as the program's store keeps it.
+            transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") +
+                                     Esquema_Clientes::sql_llenar_acredita_desde_referencia(QStringLiteral("main.Brisolvek_facturas")) +
+                                     QStringLiteral(" WHERE ID = ?"),
+                                 {id});
             // An invoice credited in full (but for cents) takes no further note.
             qint64& queda = quedan[acreditada];
             queda += std::llround(total * 100);
@@ -190,7 +195,13 @@ void generar_ventas(const Opciones& opciones) {
             if (queda < 100) previas.erase(std::find(previas.begin(), previas.end(), acreditada));
         }
     }
-    if (opciones.formato_anterior) transaccion.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas DROP COLUMN FE_alicuotas"));
+    if (opciones.formato_anterior)
+        for (const char* sql : {"ALTER TABLE Brisolvek_facturas DROP COLUMN FE_alicuotas", "DROP INDEX IF EXISTS idx_facturas_acredita",
+                                "DROP INDEX IF EXISTS idx_facturas_numero_afip", "ALTER TABLE Brisolvek_facturas DROP COLUMN acredita_tipo",
+                                "ALTER TABLE Brisolvek_facturas DROP COLUMN acredita_letra",
+                                "ALTER TABLE Brisolvek_facturas DROP COLUMN acredita_punto_venta",
+                                "ALTER TABLE Brisolvek_facturas DROP COLUMN acredita_numero"})
+            transaccion.ejecutar(QString::fromLatin1(sql));
     transaccion.confirmar();
     // The rules come back over the sales, each repeated voucher's older sale held by them.
     if (!opciones.formato_anterior) Esquema_Clientes::crear_comprobantes_unicos();
