@@ -65,8 +65,11 @@ struct Pedido {
     Modo modo;
 };
 // Restores the table categories in one transaction (the backup attached read-only by its
-// path before it starts, detached after). `despues` runs after each category with the
-// number done. Throws ErrorBrisolvek (nothing changed) when a statement fails.
+// path before it starts, detached after). `despues` runs with the number of categories done:
+// after each but the last, and with the last only once the transaction is committed (the
+// rules rebuilt over the stored sales when they were restored). Throws ErrorBrisolvek
+// (nothing changed) when a statement fails. Only the tables asked for are touched, their
+// indexes included; the next start reads the customer database whole.
 void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
 
 // Replaces the configuration file with the backup's text, the kept keys at their current
@@ -78,8 +81,10 @@ void importar_datos_ini(const QString& archivo);
 // one step. With both, the new configuration is made whole and marked before the tables'
 // transaction and put in place after its commit; a start after a kill between the two
 // finishes it (Archivo_Con_Base::resolver), so tables and configuration are both old or
-// both restored. Throws ErrorBrisolvek; `tablasHechas` then tells whether the tables were
-// committed (only a failure to put the configuration in place comes after that).
+// both restored. `despues` runs with the number of categories done, the configuration
+// counted first, the last only once everything is in place. Throws ErrorBrisolvek;
+// `tablasHechas` then tells whether the tables were committed (only a failure to put the
+// configuration in place comes after that).
 void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues = {},
                bool* tablasHechas = nullptr);
 
