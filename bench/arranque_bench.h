@@ -49,7 +49,9 @@ struct EntornoArranque {
     }
 
     // One start as the program's main runs it, until the window's first paint; `pasos`
-    // counts the splash's steps (each one a pause in a real start).
+    // counts the splash's steps (each one a pause in a real start). The start then leaves the
+    // mark of a clean close, as the program does when it ends, so that the next one is a
+    // later start of a program closed normally.
     static SecuenciaInicio::Resultado arrancar(std::unique_ptr<frmMain>& ventana, int* pasos = nullptr) {
         frmSplash splash;
         auto principal = [&ventana] {
@@ -78,6 +80,7 @@ struct EntornoArranque {
         const SecuenciaInicio::Resultado r = secuencia.ejecutar(QString());
         // The window's first paint.
         if (ventana) ventana->repaint();
+        secuencia.cerrar_limpio();
         return r;
     }
 };

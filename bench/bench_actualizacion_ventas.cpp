@@ -170,7 +170,8 @@ BENCHMARK(BM_actualizacion_y_piso_en_turnos)->Unit(benchmark::kMillisecond)->Ite
 
 // The floor of a restore: the backup's sales (and with `medios`, its payment methods)
 // copied by the engine as the restore copies them, every sale under a new ID in the backup's
-// order and its lines under it, the rules of carts and vouchers made again over the result.
+// order and its lines under it, the rules of carts and vouchers made again over the result
+// (only when the sales were copied: the payment methods alone leave them as they are).
 void piso_restaurar(Desnuda& d, const QString& backup, bool facturas, bool sobre, bool medios) {
     d.ejecutar(QStringLiteral("ATTACH DATABASE '") + QString(backup).replace(QLatin1Char('\''), QStringLiteral("''")) +
                QStringLiteral("' AS bk"));
@@ -182,8 +183,9 @@ void piso_restaurar(Desnuda& d, const QString& backup, bool facturas, bool sobre
             if (enBackup.contains(c) && !fuera.contains(c)) cols << c;
         return cols;
     };
-    for (const char* indice : {"idx_facturas_referencia_carrito", kReglas[0].indice, kReglas[1].indice})
-        d.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(indice));
+    if (facturas)
+        for (const char* indice : {"idx_facturas_referencia_carrito", kReglas[0].indice, kReglas[1].indice})
+            d.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(indice));
     if (medios) {
         const QString cols = columnas(QStringLiteral("Brisolvek_FormasDePago"), {QStringLiteral("id")}).join(QStringLiteral(", "));
         d.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_FormasDePago"));
@@ -218,12 +220,12 @@ void piso_restaurar(Desnuda& d, const QString& backup, bool facturas, bool sobre
                    QStringLiteral(") SELECT ") + base + QStringLiteral(" + x.pos, ") + origen.join(QStringLiteral(", ")) +
                    QStringLiteral(" FROM bk.Brisolvek_factura_items i JOIN temp.mapa x ON x.viejo = i.Factura_Id ORDER BY i.ID"));
         d.ejecutar(QStringLiteral("DROP TABLE temp.mapa"));
+        d.columna(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia <> '' GROUP BY "
+                                 "nro_referencia HAVING count(*) > 1"));
+        d.ejecutar(QStringLiteral("CREATE UNIQUE INDEX idx_facturas_referencia_carrito ON Brisolvek_facturas (nro_referencia) WHERE tipo = "
+                                  "'Carrito' AND nro_referencia <> ''"));
+        reglas_de_comprobante(d);
     }
-    d.columna(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia <> '' GROUP BY "
-                             "nro_referencia HAVING count(*) > 1"));
-    d.ejecutar(QStringLiteral("CREATE UNIQUE INDEX idx_facturas_referencia_carrito ON Brisolvek_facturas (nro_referencia) WHERE tipo = "
-                              "'Carrito' AND nro_referencia <> ''"));
-    reglas_de_comprobante(d);
     d.ejecutar(QStringLiteral("COMMIT"));
     d.ejecutar(QStringLiteral("DETACH DATABASE bk"));
 }

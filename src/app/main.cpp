@@ -60,5 +60,7 @@ int main(int argc, char** argv) {
     // The windows have closed; the usage report now waits a couple of seconds at most.
     enviar_informe_salida();
     DB_Functions::cerrar_conexiones_del_hilo();
+    // The last write to the customer database is done: the next start need not read it whole.
+    secuencia.cerrar_limpio();
     return resultado;
 }

@@ -203,33 +203,40 @@ void frmBackupRestore::Command_Agregar_Click() {
         const bool sobre = !combo || combo->currentText() == QLatin1String("Sobreescribir");
         pedidos.append({nombre, sobre ? Modo::Sobreescribir : Modo::Agregar});
     }
+    // The window shows it is at work before anything else: the check of the whole backup
+    // below reads every page of it, seconds for a file of years.
+    restaurando_ = true;
+    General_Functions::modo_ocupado(true);
+    setEnabled(false);
+    ProgressBar_progreso->setRange(0, 0);  // at work, with no count yet
+    mostrar_ahora();
     // Nothing is replaced unless the whole file can be read as a backup of this layout.
     const QString problema = verificar_backup(backup_file, nombres);
     if (!problema.isEmpty()) {
+        General_Functions::modo_ocupado(false);
+        setEnabled(true);
+        restaurando_ = false;
+        ProgressBar_progreso->setRange(0, 1);
+        ProgressBar_progreso->setValue(0);
         Dialogos::instancia().mensaje(problema, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Error en backup"));
         return;
     }
 
-    restaurando_ = true;
-    General_Functions::modo_ocupado(true);
-    setEnabled(false);
     ProgressBar_progreso->setRange(0, cantidad);
     ProgressBar_progreso->setValue(0);
-    int hechos = 0;
-    const auto avanzar = [&] {
-        ++hechos;
+    mostrar_ahora();
+    // The restore counts a category when it is done, the last one only once all of it is kept.
+    const auto avanzar = [&](int hechos) {
         ProgressBar_progreso->setValue(hechos);
         Label_progeso->setText(QString::number(hechos) + QLatin1Char('/') + QString::number(cantidad));
-        repaint();
-        QApplication::processEvents();
+        mostrar_ahora();
     };
     QString fallo;
     Hecho hecho;
     try {
         // The configuration category comes first in the order; its file is replaced
         // together with the tables' commit.
-        if (ini) avanzar();
-        restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &hecho);
+        restaurar(backup_file, pedidos, ini, avanzar, &hecho);
         for (const Pedido& p : pedidos) General_Functions::escribir_log(linea_log(p, backup_file), QStringLiteral("A"));
     } catch (const ErrorBrisolvek& error) {
         fallo = causa_del_fallo(error);
@@ -271,6 +278,11 @@ void frmBackupRestore::Command_Agregar_Click() {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, fallo.isEmpty() ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion,
                                   QStringLiteral("Datos importados"));
     accept();
+}
+
+void frmBackupRestore::mostrar_ahora() {
+    repaint();
+    QApplication::processEvents();
 }
 
 void frmBackupRestore::reject() {

@@ -45,6 +45,9 @@ private:
     void Check_Click(int categoria);
     void fijar_icono(int categoria, int imagen);
     void refrescar_ventana();
+    // Paints the dialog and lets pending window events run (the busy state disables the
+    // windows as they do), so that what it shows is on the screen before the next long step.
+    void mostrar_ahora();
 
     frmMain* ventana_;
     std::array<QCheckBox*, Restauracion_Backup::kCategorias> checks_{};

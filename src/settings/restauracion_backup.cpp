@@ -18,6 +18,7 @@
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/marca_cierre.h"
 #include "core/texto.h"
 #include "settings/archivo_backup.h"
 
@@ -224,16 +225,21 @@ public:
         if (sobre && columnas_tablas().contains(p.nombre)) plana(p.nombre, true, QString());
     }
 
-    void indices() {
-        for (const char* sql :
-             {"CREATE INDEX IF NOT EXISTS idx_restaurar_testigo ON Brisolvek_articulos_testigo (Codigo, Proveedor)",
-              "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_cuit ON Brisolvek_clientes (CUIT)",
-              "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_nombre ON Brisolvek_clientes (Nombre)",
-              "CREATE INDEX IF NOT EXISTS idx_restaurar_pedidos ON Brisolvek_pedidos (Codigo, Proveedor)",
-              "CREATE INDEX IF NOT EXISTS idx_restaurar_unidades ON Brisolvek_unidades_articulo (Codigo, Proveedor)",
-              "CREATE INDEX IF NOT EXISTS idx_restaurar_facturas ON Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, "
-              "nro_ticket)"})
-            tx_.ejecutar(QString::fromLatin1(sql));
+    // The indexes the append rules of `tablas` look rows up by; only those: building one over
+    // a table the restore does not touch (the stored sales above all) is work for nothing.
+    void indices(const QStringList& tablas) {
+        static const std::pair<const char*, const char*> kIndices[] = {
+            {"Brisolvek_articulos_testigo", "CREATE INDEX IF NOT EXISTS idx_restaurar_testigo ON Brisolvek_articulos_testigo (Codigo, Proveedor)"},
+            {"Brisolvek_clientes", "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_cuit ON Brisolvek_clientes (CUIT)"},
+            {"Brisolvek_clientes", "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_nombre ON Brisolvek_clientes (Nombre)"},
+            {"Brisolvek_pedidos", "CREATE INDEX IF NOT EXISTS idx_restaurar_pedidos ON Brisolvek_pedidos (Codigo, Proveedor)"},
+            {"Brisolvek_unidades_articulo",
+             "CREATE INDEX IF NOT EXISTS idx_restaurar_unidades ON Brisolvek_unidades_articulo (Codigo, Proveedor)"},
+            {"Brisolvek_facturas", "CREATE INDEX IF NOT EXISTS idx_restaurar_facturas ON Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, "
+                                   "carro, maquina, nro_ticket)"},
+        };
+        for (const auto& [tabla, sql] : kIndices)
+            if (tablas.contains(QString::fromLatin1(tabla))) tx_.ejecutar(QString::fromLatin1(sql));
     }
 
     const QList<Omitidas>& omitidas() const { return omitidas_; }
@@ -676,30 +682,40 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
 QList<Omitidas> restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues) {
     if (pedidos.isEmpty()) return {};
     QList<Omitidas> omitidas;
+    // Whatever becomes of it, the restore rewrote much of the file: the next start reads it whole.
+    Marca_Cierre::pedir_revision(QStringLiteral("se importó un backup"));
+    QStringList tablas;
+    for (const Pedido& p : pedidos) tablas << tablas_de(p.nombre);
+    const bool ventas = tablas.contains(kFacturas);
     DB_Functions::Conexion conexion;
     conexion.abrir(QStringLiteral("internal"));
     conexion.adjuntar_solo_lectura(kEsquema, archivo);
     try {
         DB_Functions::Transaccion tx(conexion);
         Restauracion restauracion(conexion, tx);
-        restauracion.indices();
-        // The backup may hold carts under references the file holds too (or, from before the
-        // rule, under one reference): the index goes while they are copied, and comes back
-        // with each repeated cart under a reference of its own.
-        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceReferenciaCarritos);
-        // So may it hold sales under vouchers the file holds too: those indexes come back
-        // over what the copy leaves, each repeated voucher's older sale held by them.
-        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceTicketUnico);
-        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceComprobanteAfipUnico);
+        restauracion.indices(tablas);
+        if (ventas) {
+            // The backup may hold carts under references the file holds too (or, from before
+            // the rule, under one reference): the index goes while they are copied, and comes
+            // back with each repeated cart under a reference of its own.
+            tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceReferenciaCarritos);
+            // So may it hold sales under vouchers the file holds too: those indexes come back
+            // over what the copy leaves, each repeated voucher's older sale held by them.
+            tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceTicketUnico);
+            tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceComprobanteAfipUnico);
+        }
         int hechos = 0;
         for (const Pedido& p : pedidos) {
             restauracion.ejecutar(p);
-            if (despues) despues(++hechos);
+            // The last category is done only when the whole restore is kept (below).
+            if (despues && ++hechos < pedidos.size()) despues(hechos);
         }
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa"));
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
-        Esquema_Clientes::referencias_unicas_carritos(tx);
-        Esquema_Clientes::comprobantes_unicos(tx);
+        if (ventas) {
+            Esquema_Clientes::referencias_unicas_carritos(tx);
+            Esquema_Clientes::comprobantes_unicos(tx);
+        }
         tx.confirmar();
         omitidas = restauracion.omitidas();
     } catch (...) {
@@ -707,6 +723,7 @@ QList<Omitidas> restaurar_tablas(const QString& archivo, const QList<Pedido>& pe
         throw;
     }
     conexion.separar(kEsquema);
+    if (despues) despues(int(pedidos.size()));
     return omitidas;
 }
 
@@ -784,14 +801,21 @@ void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, c
         if (const int error = Escritura_Archivos::escribir(destino, texto, 0600))
             throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
         h.configuracion = true;
-        return registrar_configuracion(archivo);
+        registrar_configuracion(archivo);
+        if (despues) despues(1);
+        return;
     }
     // Tables and configuration as one step: the new configuration waits, whole, beside the
     // current one until the tables are committed; a start after a kill completes or undoes it.
     if (const int error = Archivo_Con_Base::preparar(destino, texto, DB_Functions::cadena_conexion_clientes()))
         throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
+    // The configuration counts first; the last table only once the configuration is in place.
+    const int total = int(pedidos.size()) + 1;
+    if (despues) despues(1);
     try {
-        h.omitidas = restaurar_tablas(archivo, pedidos, despues);
+        h.omitidas = restaurar_tablas(archivo, pedidos, [&](int hechos) {
+            if (despues && hechos + 1 < total) despues(hechos + 1);
+        });
     } catch (...) {
         Archivo_Con_Base::descartar(destino);
         throw;
@@ -801,6 +825,7 @@ void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, c
         throw error_configuracion(QStringLiteral("No se pudo reemplazar el archivo de configuración: ") + Escritura_Archivos::causa(error));
     h.configuracion = true;
     registrar_configuracion(archivo);
+    if (despues) despues(total);
 }
 
 QString linea_log(const Pedido& pedido, const QString& archivo) {

@@ -80,9 +80,11 @@ struct Omitidas {
 QString texto_omitidas(const QList<Omitidas>& omitidas);
 
 // Restores the table categories in one transaction (the backup attached read-only by its
-// path before it starts, detached after). `despues` runs after each category with the
-// number done. Answers what each append left out. Throws ErrorBrisolvek (nothing changed)
-// when a statement fails.
+// path before it starts, detached after). `despues` runs with the number of categories done:
+// after each but the last, and with the last only once the transaction is committed (the
+// rules rebuilt over the stored sales when they were restored). Answers what each append left
+// out. Throws ErrorBrisolvek (nothing changed) when a statement fails. Only the tables asked
+// for are touched, their indexes included; the next start reads the customer database whole.
 QList<Omitidas> restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
 
 // Replaces the configuration file with the backup's text, the kept keys at their current
@@ -101,8 +103,10 @@ struct Hecho {
 // one step. With both, the new configuration is made whole and marked before the tables'
 // transaction and put in place after its commit; a start after a kill between the two
 // finishes it (Archivo_Con_Base::resolver), so tables and configuration are both old or
-// both restored. Throws ErrorBrisolvek; `hecho` then tells what was changed before it (a
-// log line that cannot be written after the configuration is in place changes nothing back).
+// both restored. `despues` runs with the number of categories done, the configuration
+// counted first, the last only once everything is in place. Throws ErrorBrisolvek; `hecho`
+// then tells what was changed before it (a log line that cannot be written after the
+// configuration is in place changes nothing back).
 void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues = {},
                Hecho* hecho = nullptr);
 

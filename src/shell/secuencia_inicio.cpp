@@ -203,6 +203,7 @@ bool SecuenciaInicio::tomar_instancia_unica() {
     const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
     auto* bloqueo = new QLockFile(ruta);
     bloqueo->setStaleLockTime(0);  // a lock is stale only when its process is gone
+    const bool habia = QFileInfo::exists(ruta);
     bool tomado = bloqueo->tryLock(0);
     if (!tomado && bloqueo_vacio(ruta)) {
         // A start killed between creating the lock and writing its owner leaves it empty, and
@@ -219,7 +220,20 @@ bool SecuenciaInicio::tomar_instancia_unica() {
     // of the working folder.
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     bloqueo_ = bloqueo;
+    bloqueo_abandonado_ = habia;
     return true;
+}
+
+void SecuenciaInicio::cerrar_limpio() {
+    if (!bloqueo_) return;
+    const QString base = DB_Functions::cadena_conexion_clientes();
+    if (!QFileInfo::exists(base)) return;
+    if (const int error = Marca_Cierre::dejar(base, Internet_functions::version_programa()))
+        sin_detener([&] {
+            escribir_log(QStringLiteral("No se pudo dejar la marca de cierre de los datos del cliente: ") + Escritura_Archivos::causa(error) +
+                             QStringLiteral(". El próximo inicio revisará el archivo completo."),
+                         QStringLiteral("E"));
+        });
 }
 
 std::optional<bool> SecuenciaInicio::tomar_bloqueo_ajeno() {
@@ -322,6 +336,12 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         }
     }
 
+    // Whether the customer database must be read whole before anything writes to it: decided
+    // now, from what the last run left, before anything of this one touches the file.
+    revision_ = Marca_Cierre::tomar(DB_Functions::cadena_conexion_clientes(), Internet_functions::version_programa());
+    if (bloqueo_abandonado_ && !revision_.completa())
+        revision_ = {Marca_Cierre::Motivo::CierreIncompleto, QStringLiteral("el programa no se cerró normalmente la última vez")};
+
     // A journal a kill left beside a database file that was then replaced by another copy
     // (yesterday's, a backup) is set aside before anything opens the file: played into it,
     // it would mix pages of two files.
@@ -363,6 +383,8 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
             return Resultado::Terminar;
         }
         proveedoresPendientes = importacion == Importacion_Listas::Resultado::SeguirYAgregarProveedores;
+        // The import writes the suppliers of the new lists into the customer database.
+        if (!revision_.completa()) revision_ = {Marca_Cierre::Motivo::Pedido, QStringLiteral("se importó un archivo de listas")};
     }
 
     // Step 6: configuration file.
@@ -430,11 +452,22 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
                        primera);
     }
 
-    // The customer database, before the upgrade writes to it: whole, with its tables, free of
-    // another writer's lock (waited for a few seconds) and able to take a change.
+    // The customer database, before the upgrade writes to it: with its tables, free of another
+    // writer's lock (waited for a few seconds) and able to take a change; read whole where it
+    // can have been damaged since the last clean close (Marca_Cierre), a cost that grows with
+    // the stored sales.
     const QString rutaClientes = DB_Functions::cadena_conexion_clientes();
     const bool diarioClientes = DB_Functions::pertenencia_diario(rutaClientes) == DB_Functions::PertenenciaDiario::Propio;
-    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true, {}});
+    // A journal of a change cut short is a run that did not end cleanly, whatever was left.
+    if (diarioClientes && !revision_.completa())
+        revision_ = {Marca_Cierre::Motivo::CierreIncompleto, QStringLiteral("un cambio quedó a medias")};
+    sin_detener([&] {
+        log_i(revision_.completa() ? QStringLiteral("Revisa el archivo completo de los datos del cliente: ") + revision_.porque
+                                   : QStringLiteral("No revisa el archivo completo de los datos del cliente: el programa se cerró "
+                                                    "normalmente y el archivo no cambió desde entonces"));
+    });
+    const auto integridad = revision_.completa() ? DB_Functions::Integridad::Rapida : DB_Functions::Integridad::Ninguna;
+    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, integridad, true, {}});
         !revision.correcta())
         return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision, diarioClientes);
 

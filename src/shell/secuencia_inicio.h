@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/marca_cierre.h"
+
 class QLockFile;
 namespace DB_Functions {
 struct RevisionBase;
@@ -52,6 +54,14 @@ public:
     // This run made the working folder's customer database from its install copy.
     bool carpeta_nueva() const { return carpeta_nueva_; }
 
+    // Whether this start read the customer database whole, and why (Marca_Cierre).
+    const Marca_Cierre::Revision& revision_clientes() const { return revision_; }
+
+    // The program ends cleanly: after its last write to the customer database, the mark
+    // that tells the next start it need not read that file whole. Only while this copy holds
+    // the working folder's lock.
+    void cerrar_limpio();
+
 private:
     // A lock left by another computer (a copied working folder, a renamed PC): no process of
     // this one can hold it, so the user is told whose it is and may take it over. No answer
@@ -84,5 +94,8 @@ private:
 
     Ganchos ganchos_;
     QLockFile* bloqueo_ = nullptr;
+    // The lock was there when this copy took it: the run that made it did not end cleanly.
+    bool bloqueo_abandonado_ = false;
     bool carpeta_nueva_ = false;
+    Marca_Cierre::Revision revision_;
 };

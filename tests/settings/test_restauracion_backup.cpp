@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QJsonObject>
+#include <sqlite3.h>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "core/indicadores.h"
 #include "core/ini.h"
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/nota_credito.h"
@@ -70,6 +72,55 @@ void modificar(const QString& archivo, const QString& sentencia) {
     }
     QSqlDatabase::removeDatabase(nombre);
 }
+
+// The statements and commits of the customer database's kept connection as the engine runs
+// them: the restore takes that connection once the listener lets it go.
+class EscuchaDelMotor {
+public:
+    EscuchaDelMotor() {
+        DB_Functions::Conexion conexion;
+        conexion.abrir(t("internal"));
+        base_ = DB_Functions::manejador_sqlite(conexion.base());
+        sqlite3_trace_v2(base_, SQLITE_TRACE_STMT, &EscuchaDelMotor::sentencia, this);
+        sqlite3_commit_hook(base_, &EscuchaDelMotor::confirmacion, this);
+    }
+    ~EscuchaDelMotor() {
+        sqlite3_trace_v2(base_, 0, nullptr, nullptr);
+        sqlite3_commit_hook(base_, nullptr, nullptr);
+    }
+    EscuchaDelMotor(const EscuchaDelMotor&) = delete;
+    EscuchaDelMotor& operator=(const EscuchaDelMotor&) = delete;
+
+    QStringList sentencias;
+    std::function<void()> al_ejecutar;
+    std::function<void()> al_confirmar;
+
+    // The statements that name any of `nombres`.
+    QStringList que_nombran(const QStringList& nombres) const {
+        QStringList halladas;
+        for (const QString& s : sentencias)
+            for (const QString& n : nombres)
+                if (s.contains(n, Qt::CaseInsensitive)) {
+                    halladas << s;
+                    break;
+                }
+        return halladas;
+    }
+
+private:
+    static int sentencia(unsigned, void* yo, void*, void* sql) {
+        auto* e = static_cast<EscuchaDelMotor*>(yo);
+        e->sentencias << QString::fromUtf8(static_cast<const char*>(sql));
+        if (e->al_ejecutar) e->al_ejecutar();
+        return 0;
+    }
+    static int confirmacion(void* yo) {
+        auto* e = static_cast<EscuchaDelMotor*>(yo);
+        if (e->al_confirmar) e->al_confirmar();
+        return 0;
+    }
+    sqlite3* base_ = nullptr;
+};
 
 // A working folder with the demo databases, a configuration and a folder for backups.
 struct Tienda {
@@ -826,6 +877,52 @@ TEST_F(DialogoRestauracion, RestauraLoMarcadoYAvanzaElContador) {
     EXPECT_TRUE(log.contains(t("importar_datos_agregar - Se agregaron datos a la tabla Brisolvek_clientes con el contenido del archivo") + backup));
 }
 
+// The bar and the counter end only when what was restored is kept: at every commit of the
+// restore they still show work left. From the click on, before the check of the whole backup
+// reads anything, the window shows it is at work.
+TEST_F(DialogoRestauracion, LaBarraTerminaSoloCuandoLaRestauracionQuedaGuardada) {
+    const struct {
+        QList<const char*> marcadas;
+    } casos[] = {{{"Check_clientes"}}, {{"Check_ini", "Check_clientes", "Check_favoritos"}}, {{"Check_facturacion", "Check_medios"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.marcadas.size());
+        frmBackupRestore d(nullptr, backup);
+        for (const char* marcada : c.marcadas) d.check(indice(marcada))->setChecked(true);
+        const int total = int(c.marcadas.size());
+        struct Visto {
+            int valor, maximo;
+            QString contador;
+        };
+        QList<Visto> alConfirmar;
+        int sentencias = 0, sinSenal = 0;
+        {
+            EscuchaDelMotor escucha;
+            escucha.al_confirmar = [&] {
+                alConfirmar.append({d.ProgressBar_progreso->value(), d.ProgressBar_progreso->maximum(), d.Label_progeso->text()});
+            };
+            escucha.al_ejecutar = [&] {
+                ++sentencias;
+                if (!General_Functions::en_modo_ocupado() || d.isEnabled()) ++sinSenal;
+            };
+            tienda.dialogos.llamadas.clear();
+            d.Command_Agregar_Click();
+        }
+        EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.")});
+        EXPECT_GT(sentencias, 0);
+        EXPECT_EQ(sinSenal, 0) << "sentencias sin señal de trabajo: " << sinSenal << " de " << sentencias;
+        ASSERT_FALSE(alConfirmar.isEmpty());
+        for (const Visto& v : alConfirmar) {
+            EXPECT_LT(v.valor, v.maximo) << v.contador.toStdString();
+            EXPECT_NE(v.contador, QString::number(total) + t("/") + QString::number(total));
+        }
+        EXPECT_EQ(d.ProgressBar_progreso->maximum(), total);
+        EXPECT_EQ(d.ProgressBar_progreso->value(), total);
+        EXPECT_EQ(d.Label_progeso->text(), QString::number(total) + t("/") + QString::number(total));
+        EXPECT_FALSE(General_Functions::en_modo_ocupado());
+        EXPECT_TRUE(d.isEnabled());
+    }
+}
+
 TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     frmBackupRestore d(nullptr, backup);
     d.check(indice("Check_clientes"))->setChecked(true);
@@ -1183,4 +1280,33 @@ TEST(RestauracionBackup, ComprobantesRepetidosQuedanYLaReglaVuelve) {
                              "INSERT INTO Brisolvek_facturas (tipo, letra, PuntoVenta, nro_ticket, FE_CAE_numero, FE_CAE_ID) VALUES "
                              "('Factura', 'B', '1', 8, '75000000000002', '12')"})
         EXPECT_FALSE(DB_Functions::ejecutar_sql(QString::fromUtf8(otra), t("internal"))) << otra;
+}
+
+// A restore that does not touch the stored sales leaves their rules and the look-up indexes
+// over them as they are: no statement of it names them, whatever the category and mode. The
+// sales' own restore does rebuild them (the listener sees it), and afterwards every rule stands.
+TEST(RestauracionBackup, SoloLaRestauracionDeVentasRehaceSusIndices) {
+    Tienda tienda;
+    const QString backup = tienda.exportar();
+    const QStringList deVentas = {Esquema_Clientes::kIndiceReferenciaCarritos, Esquema_Clientes::kIndiceTicketUnico,
+                                  Esquema_Clientes::kIndiceComprobanteAfipUnico, t("Brisolvek_facturas")};
+    const auto indices = [] { return filas(t("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_facturas'")); };
+    const QStringList antes = indices();
+    for (const Restauracion_Backup::Categoria& c : Restauracion_Backup::categorias()) {
+        const QString nombre = QString::fromLatin1(c.nombre);
+        if (nombre == QLatin1String("ini") || nombre == QLatin1String("facturas")) continue;
+        for (const Modo modo : {Modo::Sobreescribir, Modo::Agregar}) {
+            SCOPED_TRACE(nombre.toStdString() + (modo == Modo::Agregar ? " agregar" : " sobreescribir"));
+            EscuchaDelMotor escucha;
+            Restauracion_Backup::restaurar_tablas(backup, {{nombre, modo}});
+            EXPECT_GT(escucha.sentencias.size(), 0);
+            EXPECT_TRUE(escucha.que_nombran(deVentas).isEmpty()) << escucha.que_nombran(deVentas).join(t(" | ")).toStdString();
+        }
+    }
+    EXPECT_EQ(indices(), antes);
+    EscuchaDelMotor escucha;
+    Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
+    for (const QString& indice : deVentas.mid(0, 3)) EXPECT_FALSE(escucha.que_nombran({indice}).isEmpty()) << indice.toStdString();
+    const QStringList despues = indices();
+    for (const QString& indice : antes) EXPECT_TRUE(despues.contains(indice)) << indice.toStdString();
 }

@@ -24,24 +24,11 @@
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 #include "support/servidor_http_prueba.h"
+#include "support/sql_en_archivo.h"
 
 namespace {
 
 using Resultado = SecuenciaInicio::Resultado;
-
-// Runs SQL straight on a database file of the test (the program's own layer keeps the
-// lists read-only).
-void ejecutar_en(const QString& archivo, const QString& sql) {
-    const QString nombre = QUuid::createUuid().toString();
-    {
-        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        base.setDatabaseName(archivo);
-        ASSERT_TRUE(base.open());
-        QSqlQuery q(base);
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-    }
-    QSqlDatabase::removeDatabase(nombre);
-}
 
 struct Registro {
     QStringList pasos;
@@ -363,7 +350,7 @@ TEST_F(SecuenciaInicioTest, VersionDeLaBaseDeListas) {
             SecuenciaInicio semilla(ganchos(previo));
             ASSERT_EQ(semilla.ejecutar(QString()), Resultado::Continuar);
         }
-        ejecutar_en(propia.archivo(QStringLiteral("Brisolvek.zvqadb")),
+        ejecutar_en_archivo(propia.archivo(QStringLiteral("Brisolvek.zvqadb")),
                     QStringLiteral("UPDATE xls_parametros SET VALOR = '%1' WHERE CLAVE = 'VERSION'").arg(c.version));
         guion.llamadas.clear();
         Registro r;
