@@ -149,3 +149,5 @@ bool FondoRetenido::eventFilter(QObject* objeto, QEvent* evento) {
         p.drawImage(r, it->fondo, QRectF(r.topLeft() * escala, r.size() * escala).toAlignedRect());
     return false;
 }
+
+#include "moc_fondo_retenido.cpp"

@@ -62,3 +62,5 @@ void Recinto::pasar_cambio_de_tamanio() {
     sin_pasar_ = !alto && sobra;
     if (!sin_pasar_) updateGeometry();
 }
+
+#include "moc_recinto.cpp"

@@ -258,7 +258,7 @@ QString tag(const QString& nombre, const QString& texto) {
 }
 
 // An amount of the request in cents; nullopt when it is not a plain decimal number.
-std::optional<qint64> centavos(const QString& texto) {
+std::optional<qint64> centavos_pedido(const QString& texto) {
     static const QRegularExpression numero(QStringLiteral("^-?\\d+(\\.\\d{1,2})?$"));
     if (!numero.match(texto).hasMatch()) return std::nullopt;
     return std::llround(texto.toDouble() * 100.0);
@@ -337,7 +337,7 @@ QString revisar_clase_y_fechas(const QString& detalle, const QString& tipo, doub
     const bool clase_a = t == 1 || t == 2 || t == 3;
     const bool clase_b = t == 6 || t == 7 || t == 8;
     const bool clase_c = t == 11 || t == 12 || t == 13;
-    if (clase_c && (detalle.contains(QStringLiteral("<AlicIva>")) || centavos(tag(QStringLiteral("ImpIVA"), detalle)).value_or(0) != 0))
+    if (clase_c && (detalle.contains(QStringLiteral("<AlicIva>")) || centavos_pedido(tag(QStringLiteral("ImpIVA"), detalle)).value_or(0) != 0))
         return QStringLiteral("(10071) Para comprobantes tipo C el objeto IVA no debe informarse.");
     const QString docTipo = tag(QStringLiteral("DocTipo"), detalle);
     if (clase_a && docTipo != QLatin1String("80"))
@@ -355,13 +355,13 @@ QString revisar_clase_y_fechas(const QString& detalle, const QString& tipo, doub
     if (concepto == QLatin1String("1") && std::llabs(dia.daysTo(QDate::currentDate())) > 5)
         return QStringLiteral("(10016) El campo CbteFch podra ser nulo o comprendido en el rango N-5 y N+5 siendo N la fecha de envio "
                               "del pedido de autorizacion.");
-    if (tag(QStringLiteral("MonId"), detalle) == QLatin1String("PES") && centavos(tag(QStringLiteral("MonCotiz"), detalle)) != 100)
+    if (tag(QStringLiteral("MonId"), detalle) == QLatin1String("PES") && centavos_pedido(tag(QStringLiteral("MonCotiz"), detalle)) != 100)
         return QStringLiteral("(10039) Si MonId es PES, MonCotiz debe ser 1.");
     if ((concepto == QLatin1String("2") || concepto == QLatin1String("3")) &&
         (tag(QStringLiteral("FchServDesde"), detalle).isEmpty() || tag(QStringLiteral("FchServHasta"), detalle).isEmpty() ||
          tag(QStringLiteral("FchVtoPago"), detalle).isEmpty()))
         return QStringLiteral("(10035) Si Concepto es 2 o 3, los campos FchServDesde, FchServHasta y FchVtoPago son obligatorios.");
-    if (docTipo == QLatin1String("99") && centavos(tag(QStringLiteral("ImpTotal"), detalle)).value_or(0) >= std::llround(limite_consumidor * 100))
+    if (docTipo == QLatin1String("99") && centavos_pedido(tag(QStringLiteral("ImpTotal"), detalle)).value_or(0) >= std::llround(limite_consumidor * 100))
         return QStringLiteral("(10015) Un consumidor final sin identificar no puede recibir un comprobante por ese importe: informe su "
                               "documento.");
     return QString();
@@ -393,7 +393,7 @@ QString revisar_importes(const QString& detalle, const QString& tipo) {
         const QString n = QString::fromLatin1(nombre);
         if (mas_de_dos_decimales(tag(n, detalle)))
             return QStringLiteral("(10056) El campo ") + n + QStringLiteral(" no puede tener mas de 2 decimales.");
-        const std::optional<qint64> v = centavos(tag(n, detalle));
+        const std::optional<qint64> v = centavos_pedido(tag(n, detalle));
         if (!v) return QStringLiteral("(10015) El campo ") + n + QStringLiteral(" no es un importe valido.");
         importes[n] = *v;
     }
@@ -416,8 +416,8 @@ QString revisar_importes(const QString& detalle, const QString& tipo) {
         for (const char* campo : {"BaseImp", "Importe"})
             if (mas_de_dos_decimales(tag(QString::fromLatin1(campo), bloque)))
                 return QStringLiteral("(10056) El campo ") + QString::fromLatin1(campo) + QStringLiteral(" de AlicIva no puede tener mas de 2 decimales.");
-        const std::optional<qint64> base = centavos(tag(QStringLiteral("BaseImp"), bloque));
-        const std::optional<qint64> monto = centavos(tag(QStringLiteral("Importe"), bloque));
+        const std::optional<qint64> base = centavos_pedido(tag(QStringLiteral("BaseImp"), bloque));
+        const std::optional<qint64> monto = centavos_pedido(tag(QStringLiteral("Importe"), bloque));
         if (!milesimos.contains(id) || !base || !monto) return QStringLiteral("(10017) AlicIva no valida.");
         if (ids.contains(id))
             return QStringLiteral("(10022) No se puede informar mas de una vez el mismo Id de alicuota en el array de AlicIva.");
