@@ -135,7 +135,10 @@ TEST_F(VentasPendientes, NotasAutorizadasQueElDiscoLlenoNoDejaGuardarSeDicen) {
         c.FE_CAE_numero = QStringLiteral("7500000000009") + QString::fromLatin1(numero);
         c.FE_CAE_ID = QString::fromLatin1(numero);
         QList<DatosItem> items = items_prueba(1, QStringLiteral("-242"));
-        escribir_venta_pendiente(armar_venta(c, items));
+        VentaArmada nota = armar_venta(c, items);
+        // As this program writes a note's file: its invoice named by the voucher.
+        nota.acredita = {QStringLiteral("B"), QStringLiteral("3"), QStringLiteral("41"), QStringLiteral("75000000000041")};
+        escribir_venta_pendiente(nota);
     }
     {
         const LimiteTamanoArchivos disco(1);

@@ -907,7 +907,10 @@ TEST_F(DialogoRestauracion, LaBarraTerminaSoloCuandoLaRestauracionQuedaGuardada)
             tienda.dialogos.llamadas.clear();
             d.Command_Agregar_Click();
         }
-        EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.")});
+        // The success, then what the appends found already there (the shop's own backup).
+        ASSERT_EQ(tienda.dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(tienda.dialogos.mensajes()[0].startsWith(t("Se importaron los datos del backup exitosamente.")))
+            << tienda.dialogos.mensajes()[0].toStdString();
         EXPECT_GT(sentencias, 0);
         EXPECT_EQ(sinSenal, 0) << "sentencias sin señal de trabajo: " << sinSenal << " de " << sentencias;
         ASSERT_FALSE(alConfirmar.isEmpty());
