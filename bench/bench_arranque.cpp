@@ -288,8 +288,10 @@ QStringList cambios_de_esquema(const QString& anterior, const QString& actual) {
 
 // The file every start below begins from: the sales generator's, in the previous release's
 // layout with a few vouchers stored twice, as bench_actualizacion_ventas takes it (one cache).
-constexpr int kRepetidos = 5;
-QString ventas_anteriores(qint64 ventas) { return ventas_generadas(ventas, true, kRepetidos); }
+QString ventas_anteriores(qint64 ventas) {
+    const QString cache = ventas_en_cache(ventas);
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("anterior.zvqa"));
+}
 
 // A later start over years of stored sales: the program closed normally, the file as it left
 // it. Its floor: a start of the same program over a file without sales, and the bare engine

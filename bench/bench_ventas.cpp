@@ -60,7 +60,7 @@ void BM_guardar_venta_de_20_lineas(benchmark::State& state) {
         c.nro_referencia = QStringLiteral("BENCH-%1").arg(++n);
         const auto items = Facturacion::armar_items_carrito(carrito, 1, false);
         benchmark::DoNotOptimize(Facturacion::guardar_venta(
-            Facturacion::armar_venta(c, items, Facturacion::documentos_con_referencia(c.nro_referencia))));
+            Facturacion::armar_venta(c, items, Facturacion::VentaReemplazada{c.nro_referencia})));
     }
 }
 BENCHMARK(BM_guardar_venta_de_20_lineas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -166,36 +166,4 @@ double memoria_de(Trabajo&& trabajo) {
     trabajo();
     return pico_mb() - antes;
 
-// The customer database of `ventas` stored sales made by the sales generator (generar_ventas,
-// beside the benchmarks), `repetidos` of their vouchers stored twice, with `anterior` in the
-// previous release's layout. Generated once into a cache folder kept between runs (a million
-// sales take a long while): BRISOLVEK_BENCH_CACHE, else "bench-cache" beside the benchmarks,
-// a folder per set of options; under a partial name first, so a cut run never leaves half a
-// file. Remove the cache when the generator changes what it writes. Callers copy the file
-// before they change it. "" when the generator failed.
-inline QString ventas_generadas(qint64 ventas, bool anterior = false, int repetidos = 0) {
-    QString raiz = qEnvironmentVariable("BRISOLVEK_BENCH_CACHE");
-    if (raiz.isEmpty()) raiz = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-cache");
-    const QString nombre = QStringLiteral("ventas-%1%2%3")
-                               .arg(ventas)
-                               .arg(repetidos > 0 ? QStringLiteral("-repetidos-%1").arg(repetidos) : QString())
-                               .arg(anterior ? QStringLiteral("-anterior") : QString());
-    const QDir cache(raiz);
-    const QString archivo = cache.filePath(nombre + QLatin1Char('/') + DB_Functions::kArchivoClientes);
-    if (QFile::exists(archivo)) return archivo;
-    const QString parcial = cache.filePath(nombre + QStringLiteral(".parcial"));
-    QDir(parcial).removeRecursively();
-    if (!QDir().mkpath(parcial)) return {};
-    // The generator's working folder: the demo databases, whose articles the sales take.
-    for (const auto& [semilla, destino] : {std::pair{QStringLiteral("Brisolvek.install"), DB_Functions::kArchivoListas},
-                                           std::pair{QStringLiteral("clientes.install"), DB_Functions::kArchivoClientes}}) {
-        const QString copia = parcial + QLatin1Char('/') + destino;
-        if (!QFile::copy(Carpetas::ruta_instalacion(semilla), copia) || !QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner))
-            return {};
-    }
-    QStringList argumentos = {parcial, QString::number(ventas)};
-    if (repetidos > 0) argumentos << QStringLiteral("--repetidos") << QString::number(repetidos);
-    if (anterior) argumentos << QStringLiteral("--formato-anterior");
-    if (QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/generar_ventas"), argumentos) != 0) return {};
-    return QDir().rename(parcial, cache.filePath(nombre)) ? archivo : QString();
 }

@@ -131,10 +131,10 @@ QString escribir(Entero cantidad, int decimales, QChar separador, bool recortar 
         entero.insert(entero.begin(), char('0' + int(m % 10)));
         m /= 10;
     } while (m > 0);
-    const std::size_t d = static_cast<std::size_t>(decimales);
+    const std::size_t d = static_cast<std::size_t>(std::max(decimales, 0));
     if (entero.size() <= d) entero.insert(0, d + 1 - entero.size(), '0');
     std::string fraccion = entero.substr(entero.size() - d);
-    entero.resize(entero.size() - d);
+    entero.erase(entero.size() - d);
     while (recortar && !fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
     QString salida = QString::fromLatin1(entero);
     if (!fraccion.empty()) salida += separador + QString::fromLatin1(fraccion);

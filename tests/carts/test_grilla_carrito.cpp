@@ -191,7 +191,9 @@ TEST_F(GrillaCarrito, CeldasCercaDelLimiteDeUnPrecio) {
             ASSERT_EQ(propios.llamadas.size(), 1) << donde;
             EXPECT_TRUE(propios.llamadas[0].texto.startsWith(t("No se tomó lo escrito en la celda: ") + t(caso.motivo)))
                 << propios.llamadas[0].texto.toStdString();
-            if (caso.columna == kColPrecio) EXPECT_TRUE(propios.llamadas[0].texto.contains(t(kLimite))) << donde;
+            if (caso.columna == kColPrecio) {
+                EXPECT_TRUE(propios.llamadas[0].texto.contains(t(kLimite))) << donde;
+            }
             EXPECT_EQ(c.grilla.CellText(1, caso.columna), antes) << donde;
         } else {
             EXPECT_TRUE(propios.llamadas.isEmpty()) << donde;
