@@ -1069,9 +1069,15 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         return faltas;
     }
     detalle = QStringLiteral("sin su punto de venta");
-    const qsizetype desde = t.web.dialogos.mensajes().size();
-    t.vender(aInscripto);
-    const QString dichas = t.web.dialogos.mensajes().mid(desde).join(QStringLiteral("\n---\n"));
+    QString dichas;
+    qsizetype desde = 0;
+    for (int intento = 0; intento < 5; ++intento) {
+        desde = t.web.dialogos.mensajes().size();
+        t.vender(aInscripto);
+        dichas = t.web.dialogos.mensajes().mid(desde).join(QStringLiteral("\n---\n"));
+        // A cart the printer cannot print exactly is refused before anything prints: another cart.
+        if (!dichas.contains(QStringLiteral("No se imprimió ni se guardó nada"))) break;
+    }
     if (Facturacion::archivos_ventas_pendientes().size() != 1)
         faltas << QStringLiteral("el primer ticket de la impresora nueva no quedó esperando su punto de venta:\n") + dichas;
     if (!dichas.contains(QStringLiteral("impresora nueva")) || !dichas.contains(QStringLiteral("configure su punto de venta")))
