@@ -14,6 +14,19 @@
 namespace {
 
 const QString kArchivoContadores = QStringLiteral("contadores.json");
+const QString kAntesDelCierre = QStringLiteral("antes_del_cierre");
+
+QMap<QString, qint32> leer_numeros(const QJsonObject& o) {
+    QMap<QString, qint32> numeros;
+    for (auto it = o.begin(); it != o.end(); ++it) numeros[it.key()] = it.value().toInt();
+    return numeros;
+}
+
+QJsonObject escribir_numeros(const QMap<QString, qint32>& numeros) {
+    QJsonObject o;
+    for (auto it = numeros.begin(); it != numeros.end(); ++it) o[it.key()] = it.value();
+    return o;
+}
 const QString kPuntoDeVenta = QStringLiteral("0001");
 const QString kRaya = QString(40, QLatin1Char('-'));
 // The first line of every file the printer writes: no practice ticket passes for a fiscal one.
@@ -131,8 +144,8 @@ ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() c
     QFile archivo(QDir(carpeta()).filePath(kArchivoContadores));
     if (!archivo.open(QIODevice::ReadOnly)) return c;
     const QJsonObject o = QJsonDocument::fromJson(archivo.readAll()).object();
-    const QJsonObject numeros = o.value(QStringLiteral("numeros")).toObject();
-    for (auto it = numeros.begin(); it != numeros.end(); ++it) c.numeros[it.key()] = it.value().toInt();
+    c.numeros = leer_numeros(o.value(QStringLiteral("numeros")).toObject());
+    if (o.contains(kAntesDelCierre)) c.antes_del_cierre = leer_numeros(o.value(kAntesDelCierre).toObject());
     c.cierres_z = o.value(QStringLiteral("cierres_z")).toInt();
     c.informes_x = o.value(QStringLiteral("informes_x")).toInt();
     c.total_dia = std::llround(o.value(QStringLiteral("total_dia")).toDouble() * 100);
@@ -142,10 +155,9 @@ ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() c
 }
 
 bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
-    QJsonObject numeros;
-    for (auto it = c.numeros.begin(); it != c.numeros.end(); ++it) numeros[it.key()] = it.value();
     QJsonObject o;
-    o[QStringLiteral("numeros")] = numeros;
+    o[QStringLiteral("numeros")] = escribir_numeros(c.numeros);
+    if (c.antes_del_cierre) o[kAntesDelCierre] = escribir_numeros(*c.antes_del_cierre);
     o[QStringLiteral("cierres_z")] = c.cierres_z;
     o[QStringLiteral("informes_x")] = c.informes_x;
     o[QStringLiteral("total_dia")] = static_cast<double>(c.total_dia) / 100;
@@ -203,7 +215,7 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         if (!l.isEmpty()) lineas << l;
 
     Contadores contadores = leer_contadores();
-    const QMap<QString, qint32> antes = contadores.numeros;
+    contadores.antes_del_cierre = contadores.numeros;
     contadores.numeros[numeracion(c.tipo)] = c.numero;
     contadores.total_dia += c.credito ? -total : total;
     ++contadores.comprobantes_dia;
@@ -213,7 +225,6 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         QFile::remove(QDir(carpeta()).filePath(nombre));
         return false;
     }
-    antes_del_cierre_ = antes;
     abierto_.reset();
     return true;
 }
@@ -265,9 +276,11 @@ QString ImpresoraFiscalSimulada::ultimo_de_letra(const QString& letra, bool nota
 }
 
 qint32 ImpresoraFiscalSimulada::numero_informado(const QString& cuenta) {
+    const Contadores c = leer_contadores();
     if (consultas_atrasadas > 0) {
         --consultas_atrasadas;
-        return antes_del_cierre_.value(cuenta);
+        // A printer that has closed nothing here yet has no earlier number to lag behind on.
+        if (c.antes_del_cierre) return c.antes_del_cierre->value(cuenta);
     }
-    return leer_contadores().numeros.value(cuenta);
+    return c.numeros.value(cuenta);
 }

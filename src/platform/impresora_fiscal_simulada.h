@@ -143,6 +143,10 @@ private:
         qint64 total_dia = 0;  // cents
         int comprobantes_dia = 0;
         int z_descargados = 0;  // Z closings whose report has been downloaded
+        // The numbers as they were before the last close (what a lagging query answers); none
+        // before the printer's first close here. Kept with the counters: the past of this
+        // printer, never another's that the working folder held before.
+        std::optional<QMap<QString, qint32>> antes_del_cierre;
     };
 
     // Before a call runs: raises the error asked for it (or the library's, when the library
@@ -179,8 +183,6 @@ private:
     std::unique_ptr<Hasar> hasar_;
 
     std::optional<Comprobante> abierto_;
-    // The counts as they were before the last close (what a lagging query answers).
-    QMap<QString, qint32> antes_del_cierre_;
     QList<Llamada> diario_;
     QMap<QString, qint32> codigos_;
     QMap<QString, std::pair<long, QString>> errores_;

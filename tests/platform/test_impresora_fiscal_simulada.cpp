@@ -181,6 +181,61 @@ TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
     EXPECT_EQ(QDir(reportes).entryList(QDir::Files).size(), 1);
 }
 
+// A query that lags behind the close answers this printer's own number from before its last
+// close, also after a restart; never one another printer had. A new printer (another folder, or
+// the old one's folder set aside and a new one in its place) has closed nothing to lag behind
+// on and answers its own count.
+TEST(ImpresoraFiscalSimulada, ElNumeroAtrasadoEsDeEstaImpresora) {
+    QTemporaryDir dir;
+    QString carpeta = dir.filePath(Sim::kCarpeta);
+    Sim sim([&carpeta] { return carpeta; });
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+    b.ConfigurarPuerto("2");
+    ASSERT_EQ(b.Conectar(), 0);
+    const auto vender = [&] {
+        ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", 1), 0);
+        ASSERT_EQ(b.AbrirComprobante(2), 0);
+        ASSERT_EQ(b.ImprimirItem(200, "x", "1", "100", 5, 0, "", 1, "", "", 7), 0);
+        ASSERT_EQ(b.CerrarComprobante(), 0);
+    };
+    // The last "Tique Factura A", lagging or not.
+    const auto ultimo = [&](bool atrasado) {
+        sim.consultas_atrasadas = atrasado ? 1 : 0;
+        QByteArray respuesta(200, '\0');
+        EXPECT_EQ(b.ConsultarNumeroComprobanteUltimo("81", respuesta, 200), 0);
+        return respuesta.left(respuesta.indexOf('\0'));
+    };
+    for (int i = 0; i < 10; ++i) vender();
+    EXPECT_EQ(ultimo(true), QByteArray("9"));
+    EXPECT_EQ(ultimo(false), QByteArray("10"));
+    {
+        Sim reiniciada(carpeta);
+        reiniciada.biblioteca().ConfigurarPuerto("2");
+        ASSERT_EQ(reiniciada.biblioteca().Conectar(), 0);
+        reiniciada.consultas_atrasadas = 1;
+        QByteArray respuesta(200, '\0');
+        ASSERT_EQ(reiniciada.biblioteca().ConsultarNumeroComprobanteUltimo("81", respuesta, 200), 0);
+        EXPECT_EQ(respuesta.left(respuesta.indexOf('\0')), QByteArray("9")) << "after a restart";
+    }
+
+    const struct {
+        const char* caso;
+        std::function<void()> cambiar;
+    } nuevas[] = {
+        {"otra carpeta", [&] { carpeta = dir.filePath("otra impresora"); }},
+        {"la carpeta apartada y otra en su lugar",
+         [&] { ASSERT_TRUE(QDir().rename(carpeta, carpeta + " reemplazada")); }},
+    };
+    for (const auto& n : nuevas) {
+        carpeta = dir.filePath(Sim::kCarpeta);
+        n.cambiar();
+        EXPECT_EQ(ultimo(true), QByteArray("0")) << n.caso;
+        vender();
+        EXPECT_EQ(ultimo(true), QByteArray("0")) << n.caso;
+        EXPECT_EQ(ultimo(false), QByteArray("1")) << n.caso;
+    }
+}
+
 // Cancelar ends the voucher in progress, with its loaded buyer, without issuing it: no
 // number, no total, no file; the next voucher takes the number the cancelled one would have.
 TEST(ImpresoraFiscalSimulada, CancelarTerminaElComprobanteSinEmitirlo) {
