@@ -326,23 +326,22 @@ void informar_impresora_sin_numero() {
                        Dialogos::Icono::Exclamacion);
 }
 
-void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, const QString& ticket) {
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, bool numero_informado) {
     // A ticket is issued only by its close: one never asked to close was not issued, though the
     // record stays until the printer's number says so.
-    if (!ok && !cierre_pedido && ticket.isEmpty()) {
+    if (!ok && !cierre_pedido && !numero_informado) {
         informar_impresora(QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
                                QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
                                               "nuevo: antes de imprimir se confirmará con la impresora."),
                            Dialogos::Icono::Exclamacion);
         return;
     }
-    // The printer told the ticket's number, and something else keeps the sale from being stored
-    // under it: the number stays the ticket's.
-    if (!ticket.isEmpty()) {
-        informar_impresora(QStringLiteral("La impresora fiscal imprimió el ticket ") + ticket +
-                               QStringLiteral(" de esta venta, pero la venta no se guardó todavía: ") + causa +
-                               QStringLiteral(". La venta queda pendiente con ese número y se guardará al volver a facturar o al abrir el programa. "
-                                              "No vuelva a facturar este carrito."),
+    // The printer told a number its series holds already: the cause names it and what it most
+    // likely is; whether it is the ticket's, a later answer or the new point of sale tells.
+    if (numero_informado) {
+        informar_impresora(QStringLiteral("La impresora fiscal imprimió el ticket de esta venta, pero la venta no se guardó todavía: ") + causa +
+                               QStringLiteral(". La venta queda pendiente y se guardará con el número de su ticket al volver a facturar o al abrir "
+                                              "el programa. No vuelva a facturar este carrito."),
                            Dialogos::Icono::Exclamacion);
         return;
     }

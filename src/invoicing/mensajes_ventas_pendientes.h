@@ -112,9 +112,11 @@ void informar_ticket_propio_sin_decidir(const QString& causa);
 void informar_impresora_sin_numero();
 
 // The printer did not tell whether it printed the ticket (`ok`: it said it closed it;
-// `cierre_pedido`: the close was asked, without it no ticket was issued), or told its number
-// (`ticket`, "B 1") and the sale could not be stored under it yet (`causa` says why).
-void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, const QString& ticket = QString());
+// `cierre_pedido`: the close was asked, without it no ticket was issued), or told a number
+// (`numero_informado`) its series at this point of sale holds already, so the sale could not be
+// stored yet (`causa` says why). That number may be an answer behind its time as well as a new
+// printer's: the box never names it as the ticket's.
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa, bool numero_informado = false);
 
 // The printer said it closed the ticket and its number did not move, or its number moved past
 // the next one (`causa` says so); asked, the clerk left it for later.

@@ -534,8 +534,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         // Left for later by the clerk, the ticket is not known printed: the cart stays this sale.
         if (impresa) *impresa = ok && !v.para_mas_tarde;
         if (v.para_mas_tarde) informar_ticket_para_mas_tarde(v.causa);
-        else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa,
-                                       v.numero.isEmpty() ? QString() : letra_del_ticket(p) + QLatin1Char(' ') + v.numero);
+        else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa, !v.numero.isEmpty());
         return std::nullopt;
     }
     // Issued: stored under the printer's number, once.

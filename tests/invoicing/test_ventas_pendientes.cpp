@@ -500,6 +500,21 @@ TEST_F(VentasImpresas, UnNumeroYaRespondidoDeLaSerieNoEsElDeOtroTicket) {
     ultimo = QStringLiteral("6");
     EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("S2")});
     EXPECT_EQ(guardadas(QStringLiteral("S2")), QStringLiteral("6"));
+
+    // At the press, the answers before and after the print one close behind: the number after it
+    // is S2's, which the box never names as this ticket's nor promises to store it under.
+    DatosCabecera d = cabecera_prueba(QStringLiteral("S3"), QStringLiteral("Factura"));
+    d.fecha = QDateTime::currentDateTime();
+    d.letra = QStringLiteral("C");
+    ultimo = QStringLiteral("5");
+    dialogos.llamadas.clear();
+    EXPECT_FALSE(imprimir_y_guardar_venta(d, items_prueba(1), {}, imprime("6")).has_value());
+    EXPECT_EQ(guardadas(QStringLiteral("S3")), QString());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    const QString caja = dialogos.llamadas[0].texto;
+    EXPECT_TRUE(caja.contains(QStringLiteral("ya tiene guardados tickets de esa numeración hasta el 6"))) << caja.toStdString();
+    EXPECT_FALSE(caja.contains(QStringLiteral("ticket C 6"))) << caja.toStdString();
+    EXPECT_FALSE(caja.contains(QStringLiteral("con ese número"))) << caja.toStdString();
 }
 
 TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
