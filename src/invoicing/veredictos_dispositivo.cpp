@@ -173,6 +173,21 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
     return v;
 }
 
+// A printer's number never goes back: one below the number from before the print, or none after
+// one, comes from another printer put in that one's place. Once the point of sale configured is
+// another than the sale's (the new printer's), the printer that was asked is gone, and the clerk,
+// with its paper at hand, says whether it printed the ticket; until then the ticket waits (`v`),
+// the clerk told how to go on.
+Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v) {
+    const QString configurado = punto_de_venta_configurado();
+    if (configurado.isEmpty() || configurado.toLongLong() == columna(p.venta, "Puntoventa").toString().trimmed().toLongLong()) {
+        v.causa += QStringLiteral("; si la impresora fue reemplazada por una nueva, configure el punto de venta de la nueva en «Configuración "
+                                  "Impresora Fiscal» y se le preguntará si la anterior imprimió este ticket");
+        return v;
+    }
+    return decidir_ticket_de_otra_impresora(p, impresora_configurada());
+}
+
 }  // namespace
 
 namespace En_Vuelo {
@@ -272,7 +287,7 @@ Veredicto decidir_ticket(Pendiente& p) {
     // A printer's number never goes back to none: an empty answer after one is no answer.
     if (ahora->isEmpty() && !mismo_numero(*ahora, p.ultimo_impresora)) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
-        return v;
+        return de_una_impresora_reemplazada(p, v);
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
         if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) {
@@ -322,10 +337,11 @@ Veredicto decidir_ticket(Pendiente& p) {
                   (mismo_numero(p.ultimo_impresora, QString())
                        ? QStringLiteral(", que no es el primero de la letra")
                        : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
-        if (numero_de(*ahora) < numero_de(p.ultimo_impresora)) return v;
+        if (numero_de(*ahora) < numero_de(p.ultimo_impresora)) return de_una_impresora_reemplazada(p, v);
         // A number its series at this point of sale has passed is no ticket printed now.
         if (const QString pasado = numero_ya_pasado(p, numero_de(*ahora)); !pasado.isEmpty()) {
             v.causa += QStringLiteral("; ") + pasado;
+            v.numero = *ahora;  // told, though not this ticket's: the box never says it was not
             return v;
         }
         // Past the next one: the pending sale blocks the printer, whose number will not move
@@ -354,12 +370,16 @@ Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configur
         guardada = QStringLiteral("el punto de venta ") + punto + QStringLiteral(" tiene guardados tickets de esa numeración hasta el ") + QString::number(mayor);
     v.numero = numero;
     if (otra_letra(p)) v.letra = letra;
-    v.causa = QStringLiteral("el ticket quedó sin decidir en la impresora fiscal ") + impresora_legible(p.dispositivo) +
-              QStringLiteral(", que ya no es la configurada");
+    // A printer replaced by another of its model on its port is told apart by its point of sale.
+    QString aquella = impresora_legible(p.dispositivo), ahora = impresora_legible(configurada);
+    if (aquella == ahora) {
+        aquella += QStringLiteral(" del punto de venta ") + punto;
+        ahora += QStringLiteral(" del punto de venta ") + punto_de_venta_configurado();
+    }
+    v.causa = QStringLiteral("el ticket quedó sin decidir en la impresora fiscal ") + aquella + QStringLiteral(", que ya no es la configurada");
     const DecisionCajero decision =
-        preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, ultimo_del_ticket(p), impresora_legible(p.dispositivo),
-                                         impresora_legible(configurada), letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto,
-                                         guardada);
+        preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, ultimo_del_ticket(p), aquella, ahora,
+                                         letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto, guardada);
     v = segun_el_usuario(v, decision);
     if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que aquella impresora no imprimió el ticket de esta venta");
     return v;

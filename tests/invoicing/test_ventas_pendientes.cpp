@@ -784,3 +784,55 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
     EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera tiene 28 valores y no 33")))
         << lineas_log(QStringLiteral("ERR")).last().toStdString();
 }
+
+// A printer replaced by another of its model on its port while a ticket waits: the new one's
+// number is below the one from before the print (or none), which no printer's number does. Until
+// the new printer's point of sale is set the ticket waits, the clerk told so; once it is, the
+// clerk, with the old printer's paper at hand, says whether that one printed it (stored as its
+// next ticket at its point of sale), not (released), or leaves it for later.
+TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMostrador) {
+    const struct {
+        const char* ahora;  // the new printer's answer
+        const char* punto;  // the point of sale configured
+        Dialogos::Respuesta respuesta;
+        bool guardada;  // stored, as the old printer's next ticket
+        bool queda;     // its record still waits
+    } casos[] = {
+        {"1", "3", Dialogos::Respuesta::Si, false, true},  {"", "3", Dialogos::Respuesta::Si, false, true},
+        {"1", "4", Dialogos::Respuesta::Si, true, false},  {"", "4", Dialogos::Respuesta::No, false, false},
+        {"1", "4", Dialogos::Respuesta::Cancelar, false, true},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        const QString referencia = QStringLiteral("X%1").arg(++n);
+        const std::string cual = std::string("respuesta '") + caso.ahora + "', punto de venta " + caso.punto;
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("3"));
+        // Each case's old printer had numbers of its own, so that no case's ticket is another's.
+        const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), 0),
+                                                      QString::number(10 * n));
+        ultimo = QString::fromLatin1(caso.ahora);
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QString::fromLatin1(caso.punto));
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {caso.respuesta};
+        guardar_ventas_pendientes();
+        EXPECT_EQ(guardadas(referencia), caso.guardada ? QString::number(10 * n + 1) : QString()) << cual;
+        EXPECT_EQ(QFile::exists(ruta), caso.queda) << cual;
+        const bool nueva = qstrcmp(caso.punto, "3") != 0;
+        const QString preguntado = dialogos.llamadas.isEmpty() ? QString() : dialogos.llamadas[0].texto;
+        EXPECT_EQ(preguntado.contains(QStringLiteral("en la impresora fiscal «Epson» del punto de venta 3, que ya no es la configurada («Epson» del "
+                                                     "punto de venta 4)")),
+                  nueva)
+            << cual << preguntado.toStdString();
+        if (caso.guardada) {
+            EXPECT_EQ(filas_clientes(QStringLiteral("SELECT CAST(Puntoventa AS INTEGER) FROM Brisolvek_facturas WHERE nro_referencia = ?"), {referencia}),
+                      QStringList{QStringLiteral("3")})
+                << cual;
+        }
+        if (!nueva) {
+            const QStringList lineas = lineas_log(QStringLiteral("ERR"));
+            EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("configure el punto de venta de la nueva")))
+                << cual << lineas.value(lineas.size() - 1).toStdString();
+        }
+        QFile::remove(ruta);
+    }
+}
