@@ -93,6 +93,31 @@ protected:
         hijo<QLineEdit>(d, "Text_iva_mitad")->setText(mitad);
         hijo<QPushButton>(d, "Command_notadecredito")->click();
     }
+    // The service authorises the note and both its answer and the query's are lost: the note
+    // waits in its pending file.
+    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno) {
+        using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(d, lleno, QStringLiteral("0"));
+        t.afip.guionWsfe.clear();
+    }
+    // The one pending file, rewritten with `cambio` made to its contents; its path ("" when
+    // there is not one file).
+    QString cambiar_pendiente(const std::function<void(QJsonObject&)>& cambio) {
+        const QStringList archivos = archivos_ventas_pendientes();
+        if (archivos.size() != 1) {
+            ADD_FAILURE() << archivos.size() << " archivos pendientes; " << t.cajas().join(QLatin1Char('|')).toStdString();
+            return QString();
+        }
+        QFile archivo(archivos.first());
+        if (!archivo.open(QIODevice::ReadOnly)) return QString();
+        QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+        archivo.close();
+        cambio(objeto);
+        En_Vuelo::escribir_en(archivos.first(), objeto);
+        return archivos.first();
+    }
     static QStringList notas_guardadas() {
         return filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
     }
@@ -578,7 +603,6 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
 // record of it, whose associated voucher is its invoice: stored against it, the invoice's
 // window proposes only what is left.
 TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
-    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
     for (const bool terminada : {false, true}) {
         SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
         const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
@@ -591,24 +615,14 @@ TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociad
             emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
             otro.reset();
         } else {
-            t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
-            t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
-            t.afip.guionWsfe.clear();
+            emitir_sin_respuesta(*d, QStringLiteral("60,50"));
         }
-        const QStringList archivos = archivos_ventas_pendientes();
-        ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
-        {
-            QFile archivo(archivos.first());
-            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
-            archivo.close();
-            objeto.remove(QStringLiteral("acredita"));
-            QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
-            cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
-            objeto[QStringLiteral("cabecera")] = cabecera;
-            En_Vuelo::escribir_en(archivos.first(), objeto);
-        }
+        ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
+                         objeto.remove(QStringLiteral("acredita"));
+                         QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+                         cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+                         objeto[QStringLiteral("cabecera")] = cabecera;
+                     }).isEmpty());
         FacturaAcreditada f = leer_factura_acreditada(factura);
         leer_acreditado(f);
         EXPECT_TRUE(f.acreditado.isEmpty());
@@ -642,7 +656,6 @@ TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociad
 // invoice and says why; another invoice's notes go on. Once the file is gone (the clerk has
 // resolved it), the invoice's notes go on too.
 TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
-    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
     // The authorised note stays out of the books: its file could not be stored.
     notas_propias = true;
     const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
@@ -665,22 +678,11 @@ TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
         SCOPED_TRACE(caso.caso);
         const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
         auto d = abrir(factura);
-        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
-        t.web.dialogos.respuestas = {Respuesta::Si};
-        emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
-        t.afip.guionWsfe.clear();
-        const QStringList archivos = archivos_ventas_pendientes();
-        ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
-        {
-            QFile archivo(archivos.first());
-            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
-            archivo.close();
-            caso.danar(objeto);
-            En_Vuelo::escribir_en(archivos.first(), objeto);
-        }
+        emitir_sin_respuesta(*d, QStringLiteral("60,50"));
+        const QString ruta = cambiar_pendiente(caso.danar);
+        ASSERT_FALSE(ruta.isEmpty());
         guardar_ventas_pendientes();
-        const QString apartado = archivos.first() + QStringLiteral(".apartado");
+        const QString apartado = ruta + QStringLiteral(".apartado");
         ASSERT_TRUE(QFile::exists(apartado));
 
         const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
