@@ -241,10 +241,10 @@ void leer_acreditado(FacturaAcreditada& f) {
     if (clave.valida()) {
         using namespace Esquema_Clientes;
         // One row per note: where a voucher of a note stands on two rows, its oldest.
-        static const QString nota_propia = QStringLiteral("CASE WHEN IFNULL(n.FE_CAE_numero, '') <> '' AND ") + sql_numero_afip_de(QStringLiteral("n")) +
-                                    QStringLiteral(" > 0 THEN ") + sql_letra_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") +
-                                    sql_punto_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") + sql_numero_afip_de(QStringLiteral("n")) +
-                                    QStringLiteral(" ELSE 'fila ' || n.ID END");
+        static const QString nota_propia =
+            QStringLiteral("CASE WHEN IFNULL(n.FE_CAE_numero, '') <> '' AND ") + sql_numero_afip_de(QStringLiteral("n")) +
+            QStringLiteral(" > 0 THEN ") + sql_letra_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") + sql_punto_de(QStringLiteral("n")) +
+            QStringLiteral(" || '|' || ") + sql_numero_afip_de(QStringLiteral("n")) + QStringLiteral(" ELSE 'fila ' || n.ID END");
         // Asked at every opening of the window and every press: a statement the connection
         // keeps prepared. Its first column is never Null, so no row reads as none.
         static const QString sql =
