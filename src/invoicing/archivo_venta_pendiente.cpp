@@ -43,8 +43,8 @@ const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
 // The highest number the printer answered after the print. Files without it have none.
 const QString kNumeroRespondido = QStringLiteral("numero_respondido");
 // A credit note's invoice by its voucher, which a restore keeps while it renumbers the rows:
-// read back, the note's reference is that invoice's ID now. Older files have none and keep
-// the ID they were written with.
+// stored, the note refers to that invoice's row then (guardar_venta). Older files have none and
+// keep the ID they were written with.
 const QString kAcredita = QStringLiteral("acredita");
 // What the sale replaces, by the reference of the saved cart its cart was loaded from. Older
 // files name the rows by their IDs, which a restore gives to other rows; those rows held the
@@ -199,9 +199,6 @@ Pendiente leer_pendiente(const QString& ruta) {
         const QJsonObject clave = objeto.value(kAcredita).toObject();
         venta.acredita = {clave.value(QStringLiteral("letra")).toString(), clave.value(QStringLiteral("punto_de_venta")).toString(),
                           clave.value(QStringLiteral("numero")).toString(), clave.value(QStringLiteral("cae")).toString()};
-        // An invoice the sales no longer hold is no other row's: the note then names none.
-        const std::optional<qint64> id = id_de_comprobante(venta.acredita);
-        poner_columna(venta, "nro_referencia", id ? QString::number(*id) : QString());
     }
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
@@ -228,9 +225,11 @@ Pendiente leer_pendiente(const QString& ruta) {
     return pendiente;
 }
 
-QList<std::pair<QString, Pendiente>> pendientes_legibles() {
+QList<std::pair<QString, Pendiente>> pendientes_legibles() { return pendientes_legibles(archivos_ventas_pendientes()); }
+
+QList<std::pair<QString, Pendiente>> pendientes_legibles(const QStringList& rutas) {
     QList<std::pair<QString, Pendiente>> lista;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
+    for (const QString& ruta : rutas) {
         try {
             lista.append({ruta, leer_pendiente(ruta)});
         } catch (const ErrorBrisolvek&) {
@@ -243,13 +242,16 @@ QList<std::pair<QString, Pendiente>> pendientes_legibles() {
 
 QString carpeta_ventas_pendientes() { return Carpetas::ruta_programa(kCarpetaVentasPendientes); }
 
-QStringList archivos_ventas_pendientes() {
+QStringList archivos_ventas_pendientes(QStringList* apartados) {
     const QDir dir(carpeta_ventas_pendientes());
     QStringList rutas;
     // Picked by their ending here rather than by a name filter, which the listing turns into
     // a regular expression compiled on every call (the folder is listed at each press and start).
-    for (const QString& nombre : dir.entryList(QDir::Files, QDir::Name))
+    static const QString apartado = kExtension + En_Vuelo::kSufijoApartado;
+    for (const QString& nombre : dir.entryList(QDir::Files, QDir::Name)) {
         if (nombre.endsWith(kExtension, Qt::CaseInsensitive)) rutas << dir.filePath(nombre);
+        else if (apartados && nombre.contains(apartado, Qt::CaseInsensitive)) *apartados << dir.filePath(nombre);
+    }
     return rutas;
 }
 

@@ -23,6 +23,8 @@ Pendiente leer_pendiente(const QString& ruta);
 // The pending files that can be read, each with its path (one that cannot is left for the
 // start, which logs it).
 QList<std::pair<QString, Pendiente>> pendientes_legibles();
+// The same of the pending files `rutas` (archivos_ventas_pendientes).
+QList<std::pair<QString, Pendiente>> pendientes_legibles(const QStringList& rutas);
 
 }  // namespace En_Vuelo
 }  // namespace Facturacion

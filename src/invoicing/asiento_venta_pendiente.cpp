@@ -29,19 +29,6 @@ void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QStr
         poner_columna(venta, "nro_referencia", numero);
 }
 
-// A note credits the invoice of `clave`: its reference is the row that stands for it now ("" when
-// the sales hold none: the voucher still names it, and the row that comes back).
-void acreditar(VentaArmada& nota, const ClaveComprobante& clave) {
-    nota.acredita = clave;
-    std::optional<qint64> id;
-    try {
-        id = id_de_comprobante(clave);
-    } catch (const ErrorBrisolvek& error) {
-        registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
-    }
-    poner_columna(nota, "nro_referencia", id ? QString::number(*id) : QString());
-}
-
 void registrar_sin_comprobante(const VentaArmada& venta, const QString& causa) {
     registrar(QStringLiteral("ER VTA007 - La nota de crédito pendiente (") + descripcion(venta) +
                   QStringLiteral(") sigue esperando: su archivo no dice qué factura acredita y ") + causa +
@@ -196,14 +183,15 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
                   "I");
         return r;
     }
-    // A note whose file names no invoice credits the one the service's record names.
+    // A note whose file names no invoice credits the one the service's record names (stored on
+    // the row that stands for it then, by guardar_venta).
     if (nota_de_version_anterior(venta, true)) {
         if (!v.acredita.valida()) {
             r.causa = QStringLiteral("la AFIP no dice qué factura acredita");
             registrar_sin_comprobante(venta, r.causa);
             return r;
         }
-        acreditar(venta, v.acredita);
+        venta.acredita = v.acredita;
     }
     poner_columna(venta, "FE_CAE_numero", v.cae);
     poner_columna(venta, "FE_CAE_fechaVencimiento", v.vencimiento);
@@ -245,7 +233,7 @@ Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
             registrar_sin_comprobante(venta, causa);
             return r;
         }
-        acreditar(venta, clave);
+        venta.acredita = clave;
     }
     try {
         bool yaGuardada = false;

@@ -1,6 +1,7 @@
 #include "invoicing/nota_credito.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMap>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/log_facturacion.h"
+#include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/ventas_pendientes.h"
 
 namespace Facturacion {
@@ -218,6 +220,7 @@ double tasa_general(const IvaNotaCredito& iva) { return iva.tasa() * 100; }
 void leer_acreditado(FacturaAcreditada& f) {
     f.acreditado.clear();
     f.notas_sin_comprobante.clear();
+    f.notas_apartadas.clear();
     QMap<std::int64_t, FacturaAcreditada::ImporteTasa> por_tasa;
     const auto sumar = [&](const QVariant& tasa, const QVariant& precio) {
         if (precio.isNull()) return;
@@ -238,21 +241,26 @@ void leer_acreditado(FacturaAcreditada& f) {
     if (clave.valida()) {
         using namespace Esquema_Clientes;
         // One row per note: where a voucher of a note stands on two rows, its oldest.
-        const QString nota_propia = QStringLiteral("CASE WHEN IFNULL(n.FE_CAE_numero, '') <> '' AND ") + sql_numero_afip_de(QStringLiteral("n")) +
-                                    QStringLiteral(" > 0 THEN ") + sql_letra_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") +
-                                    sql_punto_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") + sql_numero_afip_de(QStringLiteral("n")) +
-                                    QStringLiteral(" ELSE 'fila ' || n.ID END");
-        const QList<QVariantList> filas = leer_filas(
-            QStringLiteral("SELECT i.iva, i.Precio_final, n.cae, n.propio FROM (SELECT MIN(n.ID) AS ID, MIN(IFNULL(n.FE_CAE_numero, '')) AS cae, ") +
-                nota_propia + QStringLiteral(" AS propio FROM Brisolvek_facturas n WHERE n.") + kColumnaAcreditaNumero +
-                QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") + kColumnaAcreditaPunto + QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") +
-                kColumnaAcreditaLetra + QStringLiteral(" = upper(trim(?)) AND n.") + kColumnaAcreditaTipo +
-                QStringLiteral(" = ? AND n.tipo = 'Nota de Crédito' GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID"),
-            {clave.numero, clave.punto_venta, clave.letra, kTipoAcreditado});
-        for (const QVariantList& fila : filas) {
-            sumar(fila.value(0), fila.value(1));
-            if (!fila.value(2).toString().isEmpty()) guardadas.insert(fila.value(2).toString());
-            guardadas.insert(fila.value(3).toString());
+        static const QString nota_propia =
+            QStringLiteral("CASE WHEN IFNULL(n.FE_CAE_numero, '') <> '' AND ") + sql_numero_afip_de(QStringLiteral("n")) +
+            QStringLiteral(" > 0 THEN ") + sql_letra_de(QStringLiteral("n")) + QStringLiteral(" || '|' || ") + sql_punto_de(QStringLiteral("n")) +
+            QStringLiteral(" || '|' || ") + sql_numero_afip_de(QStringLiteral("n")) + QStringLiteral(" ELSE 'fila ' || n.ID END");
+        // Asked at every opening of the window and every press: a statement the connection
+        // keeps prepared. Its first column is never Null, so no row reads as none.
+        static const QString sql =
+            QStringLiteral("SELECT n.propio, n.cae, i.iva, i.Precio_final FROM (SELECT MIN(n.ID) AS ID, MIN(IFNULL(n.FE_CAE_numero, '')) AS cae, ") +
+            nota_propia + QStringLiteral(" AS propio FROM Brisolvek_facturas n WHERE n.") + kColumnaAcreditaNumero +
+            QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") + kColumnaAcreditaPunto + QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") +
+            kColumnaAcreditaLetra + QStringLiteral(" = upper(trim(?)) AND n.") + kColumnaAcreditaTipo +
+            QStringLiteral(" = ? AND n.tipo = 'Nota de Crédito' GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID");
+        DB_Functions::Conexion conexion;
+        conexion.abrir(DB_Functions::kSelectorClientes);
+        const DB_Functions::Filas filas =
+            DB_Functions::leer_filas(*conexion.sentencia(sql, {clave.numero, clave.punto_venta, clave.letra, kTipoAcreditado}));
+        for (int fila = 0; fila < filas.cantidad_filas(); ++fila) {
+            sumar(filas.valor(2, fila), filas.valor(3, fila));
+            if (const QString cae = filas.valor(1, fila).toString(); !cae.isEmpty()) guardadas.insert(cae);
+            guardadas.insert(filas.valor(0, fila).toString());
         }
     }
     // A note waiting in its pending file may be held by the tax authority: it counts until it
@@ -260,7 +268,9 @@ void leer_acreditado(FacturaAcreditada& f) {
     // A sale's item rows lack the first two columns of the insert (the header's ID and the offset).
     const int columna_iva = static_cast<int>(columnas_items().indexOf(QStringLiteral("iva"))) - 2;
     const int columna_precio = static_cast<int>(columnas_items().indexOf(QStringLiteral("Precio_final"))) - 2;
-    for (const auto& [ruta, pendiente] : En_Vuelo::pendientes_legibles()) {
+    QStringList apartados;
+    const QStringList rutas = archivos_ventas_pendientes(&apartados);
+    for (const auto& [ruta, pendiente] : En_Vuelo::pendientes_legibles(rutas)) {
         const VentaArmada& nota = pendiente.venta;
         if (!En_Vuelo::es_nota_de_credito(En_Vuelo::columna(nota, "tipo").toString())) continue;
         if (En_Vuelo::nota_de_version_anterior(nota, pendiente.afip.has_value())) {
@@ -279,11 +289,23 @@ void leer_acreditado(FacturaAcreditada& f) {
     }
     for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it)
         if (it.value().centavos != 0) f.acreditado << it.value();
+    // A note whose file was kept aside as defective is not counted, yet the tax authority may
+    // hold it: while its file names this voucher, no other note of it is asked.
+    if (clave.valida())
+        for (const QString& ruta : std::as_const(apartados))
+            if (En_Vuelo::acreditada_por_apartado(ruta) == clave) f.notas_apartadas << QFileInfo(ruta).fileName();
 }
 
 QString motivo_nota_sin_comprobante(const QStringList& notas) {
     return QStringLiteral("antes hay que saber por la AFIP qué factura acredita la ") + notas.join(QStringLiteral(" y la ")) +
            QStringLiteral(": reinicie el programa y acepte consultar a la AFIP");
+}
+
+QString motivo_nota_apartada(const QStringList& archivos) {
+    return QStringLiteral("una nota de crédito de esta factura pudo quedar emitida y su archivo se apartó por defectuoso (") +
+           archivos.join(QStringLiteral(", ")) +
+           QStringLiteral(", en la carpeta \"Ventas pendientes\"): consúltela en la AFIP y al soporte técnico con ese archivo; mientras "
+                          "siga allí no se emite otra nota de crédito de esta factura");
 }
 
 std::int64_t por_acreditar(const FacturaAcreditada& f, double tasa) {
@@ -448,6 +470,11 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
     // which one it credits, no note is asked that could credit the same one twice.
     if (!factura.notas_sin_comprobante.isEmpty()) {
         resultado.error = motivo_nota_sin_comprobante(factura.notas_sin_comprobante);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: ") + resultado.error + QLatin1Char('.'), "E");
+        return resultado;
+    }
+    if (!factura.notas_apartadas.isEmpty()) {
+        resultado.error = motivo_nota_apartada(factura.notas_apartadas);
         log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: ") + resultado.error + QLatin1Char('.'), "E");
         return resultado;
     }

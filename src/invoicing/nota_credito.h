@@ -49,6 +49,9 @@ struct FacturaAcreditada {
     // Waiting notes whose file names no invoice's voucher (written before notes named one), as
     // the clerk reads them: what they credit is not known until the tax authority says it.
     QStringList notas_sin_comprobante;
+    // Files of notes of this invoice's voucher kept aside as defective, by name: such a note
+    // may be issued, and is no longer counted.
+    QStringList notas_apartadas;
 
     // The invoice's voucher, what its notes credit; empty (not valida) for an invoice without a number.
     ClaveComprobante comprobante() const { return {letra, punto_venta, FE_CAE_ID, cae}; }
@@ -76,11 +79,14 @@ void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 // What the credit notes of the invoice's voucher credited, by rate, into `acreditado`: the
 // stored ones read by the voucher through its index, each note's own voucher counted once
 // whatever rows hold it, and those waiting in pending files that name it (one stored already
-// counted once); the waiting ones that name none into `notas_sin_comprobante`. Throws
-// ErrorBrisolvek when the stored notes cannot be read.
+// counted once); the waiting ones that name none into `notas_sin_comprobante`, and the files
+// kept aside that name it into `notas_apartadas`. Throws ErrorBrisolvek when the stored notes
+// cannot be read.
 void leer_acreditado(FacturaAcreditada& factura);
 // Why no note is issued while waiting notes name no voucher (`notas`, as the clerk reads them).
 QString motivo_nota_sin_comprobante(const QStringList& notas);
+// Why no note of the invoice is issued while files of its notes are kept aside (`archivos`).
+QString motivo_nota_apartada(const QStringList& archivos);
 // What is left to credit of the invoice at a rate (cents): what it charged less what its
 // notes credited, never below 0.
 std::int64_t por_acreditar(const FacturaAcreditada& factura, double tasa);

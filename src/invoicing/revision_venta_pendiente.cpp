@@ -1,7 +1,9 @@
 #include "invoicing/revision_venta_pendiente.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <cerrno>
 #include <cmath>
 
@@ -185,7 +187,7 @@ QString comprobante_nombrado(const QJsonObject& objeto) {
     return partes.join(QStringLiteral(", "));
 }
 
-QString nombre_apartado(const QString& ruta) { return ruta + QStringLiteral(".apartado"); }
+QString nombre_apartado(const QString& ruta) { return ruta + kSufijoApartado; }
 
 QString apartar_archivo(const QString& ruta, int* error) {
     QString destino = nombre_apartado(ruta);
@@ -210,6 +212,15 @@ QString apartar_defectuoso(const QString& ruta, const ArchivoDefectuoso& defecto
     return (defecto.nombrado().isEmpty() ? QStringLiteral("el archivo ") + nombre : defecto.nombrado()) + QStringLiteral(": ") + defecto.motivo() +
            (apartado.isEmpty() ? QStringLiteral(". No se pudo apartar (") + Escritura_Archivos::causa(error) + QStringLiteral("): sigue como ") + nombre
                                : QStringLiteral(". Se apartó como ") + QFileInfo(apartado).fileName());
+}
+
+ClaveComprobante acreditada_por_apartado(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() > kTamanoMaximoArchivo) return {};
+    const QJsonObject acredita = QJsonDocument::fromJson(archivo.readAll()).object().value(QStringLiteral("acredita")).toObject();
+    const ClaveComprobante clave{legible(acredita.value(QStringLiteral("letra")), 20), legible(acredita.value(QStringLiteral("punto_de_venta")), 20),
+                                 legible(acredita.value(QStringLiteral("numero")), 20), QString()};
+    return clave.valida() ? clave : ClaveComprobante{};
 }
 
 }  // namespace En_Vuelo

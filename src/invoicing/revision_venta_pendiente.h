@@ -43,13 +43,20 @@ QString defecto_del_objeto(const QJsonObject& objeto);
 // and total, the invoice a note credits, the printer a ticket was asked of. "" when nothing does.
 QString comprobante_nombrado(const QJsonObject& objeto);
 
-// The name a defective pending file is kept under, beside it.
+// The name a defective pending file is kept under, beside it: its own with this ending (and
+// a number after it when one was kept under that name before).
+inline const QString kSufijoApartado = QStringLiteral(".apartado");
 QString nombre_apartado(const QString& ruta);
 // Renames it so, without replacing any file; answers the new path, or "" with `error` set.
 QString apartar_archivo(const QString& ruta, int* error = nullptr);
 // Keeps the defective file `ruta` aside and logs it; answers the clerk's line for it: the
 // voucher it names, what is wrong, and where it was kept (or why it stays).
 QString apartar_defectuoso(const QString& ruta, const ArchivoDefectuoso& defecto);
+// The invoice a kept-aside file's credit note credits, as its text names it: the voucher under
+// "acredita" with a letter and a number, whatever else in the file is wrong. None (not
+// valida) when the file cannot be read, is larger than any pending file read, is no object
+// or names no such voucher.
+ClaveComprobante acreditada_por_apartado(const QString& ruta);
 
 }  // namespace En_Vuelo
 }  // namespace Facturacion

@@ -383,16 +383,38 @@ QString ClaveComprobante::texto() const {
            General_Functions::rellenar_ceros(numero.trimmed(), 8);
 }
 
+namespace {
+
+// The ID of the row that stands for a voucher, its parts bound as `valores_del_comprobante`
+// gives them, in the form the note's columns keep them.
+const QString& sql_id_de_comprobante() {
+    static const QString sql =
+        QStringLiteral("SELECT ") + Esquema_Clientes::sql_factura_del_comprobante(QStringLiteral("?"), QStringLiteral("upper(trim(?))"),
+                                                                                QStringLiteral("CAST(trim(?) AS INTEGER)"),
+                                                                                QStringLiteral("CAST(trim(?) AS INTEGER)"));
+    return sql;
+}
+
+QVariantList valores_del_comprobante(const ClaveComprobante& clave) { return {clave.numero, kTipoAcreditado, clave.letra, clave.punto_venta}; }
+
+// A note refers to the row that stands for its invoice's voucher when it is stored, or to none
+// while the sales hold no such invoice: the row a window or a file named before may be another
+// now (a restore renumbers rows; an older file holds a voucher on two).
+void referir_a_su_factura(Transaccion& transaccion, VentaArmada& nota) {
+    QString id;
+    if (nota.acredita.valida())
+        id = DB_Functions::texto_o_vacio(transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(nota.acredita)).value(0).value(0));
+    nota.cabecera[kReferencia] = id;
+}
+
+}  // namespace
+
 std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
     if (!clave.valida()) return std::nullopt;
     DB_Functions::Conexion conexion;
     conexion.abrir(kInternal);
     DB_Functions::Consulta consulta;
-    // The voucher's parts in the form the note's columns keep them.
-    consulta.abrir(QStringLiteral("SELECT ") + Esquema_Clientes::sql_factura_del_comprobante(QStringLiteral("?"), QStringLiteral("upper(trim(?))"),
-                                                                                           QStringLiteral("CAST(trim(?) AS INTEGER)"),
-                                                                                           QStringLiteral("CAST(trim(?) AS INTEGER)")),
-                   conexion, {clave.numero, kTipoAcreditado, clave.letra, clave.punto_venta});
+    consulta.abrir(sql_id_de_comprobante(), conexion, valores_del_comprobante(clave));
     if (consulta.eof() || consulta.valor(0).isNull()) return std::nullopt;
     return consulta.valor(0).toLongLong();
 }
@@ -460,10 +482,15 @@ std::optional<qint32> venta_ya_guardada(Transaccion& transaccion, const VentaArm
     return static_cast<qint32>(filas.first().value(0).toLongLong());
 }
 
-qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
+qint32 guardar_venta(const VentaArmada& dada, bool* ya_guardada) {
     QString paso = QStringLiteral("abrir la base de datos de clientes");
     try {
         Transaccion transaccion(kInternal);
+        VentaArmada venta = dada;
+        if (!venta.acredita.vacia()) {
+            paso = QStringLiteral("buscar la factura que acredita la nota de crédito");
+            referir_a_su_factura(transaccion, venta);
+        }
         if (ya_guardada) {
             paso = QStringLiteral("buscar si la venta ya estaba guardada");
             const auto id = venta_ya_guardada(transaccion, venta);
@@ -491,7 +518,7 @@ qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
         return id;
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("ER VTA001 - No se pudo ") + paso + QStringLiteral(" (referencia ") +
-                                            venta.nro_referencia() + QStringLiteral("); no se guardó nada de la venta - ") +
+                                            dada.nro_referencia() + QStringLiteral("); no se guardó nada de la venta - ") +
                                             DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));
         throw ErrorVenta(error.numero(),

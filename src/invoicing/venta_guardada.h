@@ -157,7 +157,8 @@ qint32 salvar_items_Factura_en_DB(DB_Functions::Transaccion& transaccion, qint32
 std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, const VentaArmada& venta);
 
 // Stores the sale in one transaction and answers the header's ID. A credit note keeps the
-// voucher it credits (`acredita`) in its row. With `ya_guardada`, a
+// voucher it credits (`acredita`) in its row, and its reference is the row that stands for
+// that voucher then (id_de_comprobante), or none while the sales hold none. With `ya_guardada`, a
 // sale found stored already (venta_ya_guardada) is left alone, its ID answered and the flag
 // set. A failure is rolled back, logged (kind "E") and thrown as ErrorVenta naming what
 // failed with the database's text.

@@ -19,8 +19,9 @@ namespace Facturacion {
 inline const QString kCarpetaVentasPendientes = QStringLiteral("Ventas pendientes");
 
 QString carpeta_ventas_pendientes();
-// The pending files, oldest first.
-QStringList archivos_ventas_pendientes();
+// The pending files, oldest first; with `apartados`, the same listing adds there the files
+// kept aside as defective (En_Vuelo::apartar_defectuoso).
+QStringList archivos_ventas_pendientes(QStringList* apartados = nullptr);
 
 // Writes the sale to a new pending file (whole under a temporary name, then renamed) and
 // answers its path. Throws ErrorVenta when it cannot be written.

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "core/internet.h"
@@ -91,6 +92,31 @@ protected:
         hijo<QLineEdit>(d, "Text_iva_lleno")->setText(lleno);
         hijo<QLineEdit>(d, "Text_iva_mitad")->setText(mitad);
         hijo<QPushButton>(d, "Command_notadecredito")->click();
+    }
+    // The service authorises the note and both its answer and the query's are lost: the note
+    // waits in its pending file.
+    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno) {
+        using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(d, lleno, QStringLiteral("0"));
+        t.afip.guionWsfe.clear();
+    }
+    // The one pending file, rewritten with `cambio` made to its contents; its path ("" when
+    // there is not one file).
+    QString cambiar_pendiente(const std::function<void(QJsonObject&)>& cambio) {
+        const QStringList archivos = archivos_ventas_pendientes();
+        if (archivos.size() != 1) {
+            ADD_FAILURE() << archivos.size() << " archivos pendientes; " << t.cajas().join(QLatin1Char('|')).toStdString();
+            return QString();
+        }
+        QFile archivo(archivos.first());
+        if (!archivo.open(QIODevice::ReadOnly)) return QString();
+        QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+        archivo.close();
+        cambio(objeto);
+        En_Vuelo::escribir_en(archivos.first(), objeto);
+        return archivos.first();
     }
     static QStringList notas_guardadas() {
         return filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
@@ -577,7 +603,6 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
 // record of it, whose associated voucher is its invoice: stored against it, the invoice's
 // window proposes only what is left.
 TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
-    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
     for (const bool terminada : {false, true}) {
         SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
         const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
@@ -590,24 +615,14 @@ TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociad
             emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
             otro.reset();
         } else {
-            t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
-            t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
-            t.afip.guionWsfe.clear();
+            emitir_sin_respuesta(*d, QStringLiteral("60,50"));
         }
-        const QStringList archivos = archivos_ventas_pendientes();
-        ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
-        {
-            QFile archivo(archivos.first());
-            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
-            archivo.close();
-            objeto.remove(QStringLiteral("acredita"));
-            QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
-            cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
-            objeto[QStringLiteral("cabecera")] = cabecera;
-            En_Vuelo::escribir_en(archivos.first(), objeto);
-        }
+        ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
+                         objeto.remove(QStringLiteral("acredita"));
+                         QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+                         cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+                         objeto[QStringLiteral("cabecera")] = cabecera;
+                     }).isEmpty());
         FacturaAcreditada f = leer_factura_acreditada(factura);
         leer_acreditado(f);
         EXPECT_TRUE(f.acreditado.isEmpty());
@@ -632,6 +647,70 @@ TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociad
         auto despues = abrir(factura);
         EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
         EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
+    }
+}
+
+// A note the tax authority authorised while its answer was lost waits in its file, which is then
+// damaged: the start keeps it aside and it is counted no more. While the kept-aside file names
+// the invoice's voucher, however else it is damaged, the window asks no other note of that
+// invoice and says why; another invoice's notes go on. Once the file is gone (the clerk has
+// resolved it), the invoice's notes go on too.
+TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
+    // The authorised note stays out of the books: its file could not be stored.
+    notas_propias = true;
+    const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
+    const struct {
+        const char* caso;
+        std::function<void(QJsonObject&)> danar;
+    } casos[] = {
+        {"un texto donde va un número",
+         [&](QJsonObject& o) {
+             QJsonArray items = o.value(QStringLiteral("items")).toArray();
+             QJsonArray linea = items[0].toArray();
+             linea[precio] = QStringLiteral("sesenta");
+             items[0] = linea;
+             o[QStringLiteral("items")] = items;
+         }},
+        {"sin artículos", [](QJsonObject& o) { o.remove(QStringLiteral("items")); }},
+        {"la cabecera incompleta", [](QJsonObject& o) { o[QStringLiteral("cabecera")] = QJsonArray{1, 2}; }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
+        auto d = abrir(factura);
+        emitir_sin_respuesta(*d, QStringLiteral("60,50"));
+        const QString ruta = cambiar_pendiente(caso.danar);
+        ASSERT_FALSE(ruta.isEmpty());
+        guardar_ventas_pendientes();
+        const QString apartado = ruta + QStringLiteral(".apartado");
+        ASSERT_TRUE(QFile::exists(apartado));
+
+        const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+        auto otra = abrir(factura);
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*otra, QStringLiteral("10"), QStringLiteral("0"));
+        EXPECT_NE(otra->result(), QDialog::Accepted);
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
+        ASSERT_FALSE(t.cajas().isEmpty());
+        EXPECT_EQ(t.cajas().last(), QStringLiteral("No se pudo generar la Nota de Crédito: una nota de crédito de esta factura pudo quedar "
+                                                   "emitida y su archivo se apartó por defectuoso (") +
+                                        QFileInfo(apartado).fileName() +
+                                        QStringLiteral(", en la carpeta \"Ventas pendientes\"): consúltela en la AFIP y al soporte técnico "
+                                                       "con ese archivo; mientras siga allí no se emite otra nota de crédito de esta "
+                                                       "factura. No se envió nada a la AFIP."));
+
+        // Another invoice's voucher is not the one the file names.
+        auto de_otra = abrir(factura_electronica(QStringLiteral("C"), {{21, 121}}));
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        emitir(*de_otra, QStringLiteral("10"), QStringLiteral("0"));
+        EXPECT_EQ(de_otra->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+
+        ASSERT_TRUE(QFile::remove(apartado));
+        auto resuelta = abrir(factura);
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        emitir(*resuelta, QStringLiteral("10"), QStringLiteral("0"));
+        EXPECT_EQ(resuelta->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -540,8 +540,8 @@ TEST(RestauracionBackup, CadaNotaDeCreditoSigueConSuFactura) {
 }
 
 // A credit note waiting in its pending file names its invoice by the invoice's ID, which a
-// restore changes: read back after any restore it names the same invoice (by its voucher), or
-// none when the sales no longer hold it; a file written before it carried the voucher keeps
+// restore changes: stored after any restore it refers to the same invoice (by its voucher), or
+// to none when the sales no longer hold it; a file written before it carried the voucher keeps
 // its ID, which names no voucher to credit.
 TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
     const auto factura = [](int ticket) {
@@ -599,8 +599,6 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
         c.despues();
         if (quitar_factura) modificar(backup, t("DELETE FROM Brisolvek_facturas WHERE nro_ticket = 2"));
         if (c.modo) Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), *c.modo}});
-        const QString referencia = Facturacion::En_Vuelo::leer_pendiente(ruta).venta.nro_referencia();
-        EXPECT_EQ(referencia.isEmpty() ? QString() : valor(t("SELECT nro_ticket FROM Brisolvek_facturas WHERE ID = ") + referencia), c.esperado);
         // While it waits it counts against its invoice's voucher, and only against it; a file that
         // names no voucher counts against none, and every invoice's window says it waits.
         for (const int ticket : {1, 2}) {
@@ -610,6 +608,9 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
             EXPECT_EQ(otra.acreditado.isEmpty(), c.archivo_anterior || QString::number(ticket) != c.esperado) << ticket;
             EXPECT_EQ(otra.notas_sin_comprobante.size(), c.archivo_anterior ? 1 : 0) << ticket;
         }
+        const qint32 guardada = Facturacion::guardar_venta(Facturacion::En_Vuelo::leer_pendiente(ruta).venta);
+        const QString referencia = valor(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE ID = %1").arg(guardada));
+        EXPECT_EQ(referencia.isEmpty() ? QString() : valor(t("SELECT nro_ticket FROM Brisolvek_facturas WHERE ID = ") + referencia), c.esperado);
         QFile::remove(ruta);
     }
 }
