@@ -76,9 +76,9 @@ struct ServidorTls {
     ClienteWebPrueba web;
     ServidorHttpPrueba servidor{CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()};
     explicit ServidorTls(bool confiar = true) {
-        if (confiar) pruebas::confiar_certificado(CertificadosPrueba::autoridad());
+        if (confiar) Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
     }
-    ~ServidorTls() { pruebas::confiar_certificado(QSslCertificate()); }
+    ~ServidorTls() { Internet_functions::pruebas::confiar_certificado(QSslCertificate()); }
 };
 
 TEST(EnviarSoap, EncabezadosSegunLaVersionDelSobre) {
@@ -242,15 +242,15 @@ TEST(EnviarSoap, ServidorNoConfiableRechazado) {
 // that takes longer than the normal limit still arrives (and a plain request gives up).
 TEST(EnviarSoap, ElLimiteDeLaAfipNoEsElNormal) {
     ServidorTls prueba;
-    pruebas::fijar_tiempo_limite(300);
+    Internet_functions::pruebas::fijar_tiempo_limite(300);
     prueba.servidor.responder(QStringLiteral("/ws"), RespuestaPrueba{200, "<r>tarde</r>", {}, false, false, false, 1200});
     const QString url = prueba.servidor.url(QStringLiteral("/ws"));
     EXPECT_EQ(enviar_SOAP(QString(), url, QString(), kSobre11), QStringLiteral("<r>tarde</r>"));
     EXPECT_FALSE(leer_pagina(url).has_value());
     // A bound set for tests shortens it again: the same late answer is then given up.
-    pruebas::fijar_limite_propio(300);
+    Internet_functions::pruebas::fijar_limite_propio(300);
     EXPECT_TRUE(enviar_SOAP(QString(), url, QString(), kSobre11).startsWith(QStringLiteral("Error: ")));
-    pruebas::fijar_limite_propio(0);
+    Internet_functions::pruebas::fijar_limite_propio(0);
 }
 
 TEST(EnviarSoap, SinRespuestaDaElTextoDeError) {
@@ -323,10 +323,10 @@ TEST(ServiciosAfip, GrupoDiffieHellmanDe1024Bits) {
         ClienteWebPrueba web;
         ServidorDhPrueba& servidor = *servidores.emplace_back(std::make_unique<ServidorDhPrueba>());
         if (!c.clave.isEmpty()) INI_Functions::grabar_parametro_ini(c.clave, servidor.url());
-        pruebas::confiar_certificado(c.confiar ? CertificadosPrueba::autoridad() : QSslCertificate());
+        Internet_functions::pruebas::confiar_certificado(c.confiar ? CertificadosPrueba::autoridad() : QSslCertificate());
         const RespuestaHttp r = enviar_post(servidor.url(QStringLiteral("/wsfev1/service.asmx")),
                                             "text/xml; charset=utf-8", kSobre11.toUtf8());
-        pruebas::confiar_certificado(QSslCertificate());
+        Internet_functions::pruebas::confiar_certificado(QSslCertificate());
         const std::string caso = c.clave.toStdString() + (c.confiar ? "" : " sin confianza") + ": " + r.error.toStdString();
         const bool porDh = r.error.contains(QStringLiteral("dh key too small"), Qt::CaseInsensitive);
         if (c.fin == Fin::Alcanzado) {

@@ -93,7 +93,7 @@ TEST_F(Subidas, LogRechazadoNoSeDaPorEnviado) {
 }
 
 TEST_F(Subidas, SinConexionNadaSeEnvia) {
-    pruebas::fijar_conexion(0);
+    Internet_functions::pruebas::fijar_conexion(0);
     web.carpeta.escribir(QStringLiteral("Facturas/F1.html"), "<html/>");
     upload_log_file();
     EXPECT_EQ(upload_factura(QStringLiteral("F1.html")), QStringLiteral("ERROR"));
@@ -145,7 +145,7 @@ TEST_F(Subidas, FacturaFallidaDaError) {
     EXPECT_EQ(upload_factura(QStringLiteral("F.html")), QStringLiteral("ERROR"));      // error status
     EXPECT_EQ(upload_factura(QStringLiteral("no_existe.html")), QStringLiteral("ERROR"));  // unreadable file
     INI_Functions::grabar_parametro_ini(kClaveServidor, web.servidor.url(QStringLiteral("/mudo")));
-    pruebas::fijar_tiempo_limite(300);
+    Internet_functions::pruebas::fijar_tiempo_limite(300);
     EXPECT_EQ(upload_factura(QStringLiteral("F.html")), QStringLiteral("ERROR"));  // no answer in time
 
     ASSERT_EQ(web.dialogos.llamadas.size(), 3);

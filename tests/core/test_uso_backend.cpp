@@ -100,7 +100,7 @@ TEST_F(Handshake, SalidaEnviaKeepAliveClose) {
 }
 
 TEST_F(Handshake, SinConexionNoEnvia) {
-    pruebas::fijar_conexion(0);
+    Internet_functions::pruebas::fijar_conexion(0);
     handshake_backend(QStringLiteral("inicio"), QDateTime());
     EXPECT_TRUE(web.servidor.peticiones().isEmpty());
     EXPECT_TRUE(web.log().contains(QStringLiteral("Salteando Handshake con el Backend por falta de conectividad")));

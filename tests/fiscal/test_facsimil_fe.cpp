@@ -187,7 +187,7 @@ qint32 nota_parcial_de_comercio() {
 }
 
 // A stored line: quantity, description, unit price, rate and amount.
-LineaPrueba linea(const char* cantidad, const char* descripcion, const char* unitario, const char* tasa, const char* importe) {
+LineaPrueba linea_facsimil(const char* cantidad, const char* descripcion, const char* unitario, const char* tasa, const char* importe) {
     return {QString::fromLatin1(cantidad), QString::fromLatin1(descripcion), QString::fromLatin1(unitario), QString::fromLatin1(tasa),
             QString::fromLatin1(importe), QString()};
 }
@@ -726,7 +726,7 @@ TEST_F(Facsimil_FE, SinDetalleSeRehaceComoSeEmitio) {
                                         QStringLiteral("21")),
                            fila_carrito(QStringLiteral("1"), QStringLiteral("Cinta"), QStringLiteral("42"), QStringLiteral("42"),
                                         QStringLiteral("21"))});
-    const QList<LineaPrueba> lineas = {linea("2", "Pincel", "82,64", "21", "200"), linea("1", "Cinta", "34,71", "21", "42")};
+    const QList<LineaPrueba> lineas = {linea_facsimil("2", "Pincel", "82,64", "21", "200"), linea_facsimil("1", "Cinta", "34,71", "21", "42")};
     const struct {
         const char* letra;
         const char* cae;
@@ -765,7 +765,7 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     {
         // Two lines of 0,125 charge 0,25: 0,13 + 0,12, not 0,13 + 0,13.
         const QString p = pagina(venta_con_cifras("B", "75123456789031", "0,25", "0,21", "0,04",
-                                                  {linea("1", "Arandela", "0,125", "21", "0,125"), linea("1", "Tuerca", "0,125", "21", "0,125")}))
+                                                  {linea_facsimil("1", "Arandela", "0,125", "21", "0,125"), linea_facsimil("1", "Tuerca", "0,125", "21", "0,125")}))
                               .pagina;
         EXPECT_EQ(p.count(QStringLiteral(">0,13</td>")), 2);
         EXPECT_EQ(p.count(QStringLiteral(">0,12</td>")), 2);
@@ -774,7 +774,7 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     {
         // 3 × 33,33 with a 10 % surcharge stored 109,989, charged 109,99: 3 × 36,663 = 109,989.
         const QString p =
-            pagina(venta_con_cifras("B", "75123456789032", "109,99", "90,9", "19,09", {linea("3", "Cinta", "36,663", "21", "109,989")})).pagina;
+            pagina(venta_con_cifras("B", "75123456789032", "109,99", "90,9", "19,09", {linea_facsimil("3", "Cinta", "36,663", "21", "109,989")})).pagina;
         EXPECT_TRUE(p.contains(QStringLiteral(">36,663</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">109,99</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 19,09")));
@@ -783,7 +783,7 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
         // Stored as the tax authority split it (10644,70 at 21 %: 8797,30 + 1847,40, where the
         // sale's own working gives 8797,27 + 1847,43): the copy states the authorised figures,
         // its rate's line and its net line included.
-        const qint32 id = venta_con_cifras("A", "75123456789035", "10644,7", "8797,3", "1847,4", {linea("1", "Taladro", "10644,7", "21", "10644,7")});
+        const qint32 id = venta_con_cifras("A", "75123456789035", "10644,7", "8797,3", "1847,4", {linea_facsimil("1", "Taladro", "10644,7", "21", "10644,7")});
         CF::grabar(CF::kComandera, QStringLiteral("Si"));
         const QString p = pagina(id).pagina;
         CF::grabar(CF::kComandera, QStringLiteral("No"));
@@ -797,7 +797,7 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     {
         // A sale at 0 %: no VAT contained, and its own rate named.
         const QString p =
-            pagina(venta_con_cifras("B", "75123456789033", "105,84", "105,84", "0", {linea("1", "Libro", "105,84", "0", "105,84")})).pagina;
+            pagina(venta_con_cifras("B", "75123456789033", "105,84", "105,84", "0", {linea_facsimil("1", "Libro", "105,84", "0", "105,84")})).pagina;
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 0,00")));
         EXPECT_TRUE(p.contains(QStringLiteral("Al&iacute;cuota general de IVA: 0%")));
         EXPECT_FALSE(p.contains(QStringLiteral("21%")));
@@ -805,8 +805,8 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     {
         // Letter A at 27, 0 and 21 %: 127 → 100 + 27; 50 → 50 + 0; 121 → 100 + 21.
         const qint32 id = venta_con_cifras("A", "75123456789034", "298", "250", "48",
-                                           {linea("1", "Vino", "100", "27", "127"), linea("2", "Pan", "25", "0", "50"),
-                                            linea("1", "Lija", "100", "21", "121")});
+                                           {linea_facsimil("1", "Vino", "100", "27", "127"), linea_facsimil("2", "Pan", "25", "0", "50"),
+                                            linea_facsimil("1", "Lija", "100", "21", "121")});
         CF::grabar(CF::kComandera, QStringLiteral("Si"));
         const QString comandera = pagina(id).pagina;
         EXPECT_TRUE(comandera.contains(QStringLiteral("SubTotal (I): 250,00</br>Impuesto (II): 0,00</br>Subtotal (I+II): 250,00<br>"
@@ -847,7 +847,7 @@ TEST_F(Facsimil_FE, VariasAlicuotasComoLasAutorizoLaAfip) {
         c.total_neto = QString::fromLatin1(caso.neto);
         c.Total_iva = QString::fromLatin1(caso.iva);
         c.FE_alicuotas = QString::fromLatin1(caso.alicuotas);
-        const qint32 id = guardar_electronica(c, {linea("1", "Lija", "100", "21", "121"), linea("1", "Pan", "100", "10,5", "110,5")});
+        const qint32 id = guardar_electronica(c, {linea_facsimil("1", "Lija", "100", "21", "121"), linea_facsimil("1", "Pan", "100", "10,5", "110,5")});
         CF::grabar(CF::kComandera, QStringLiteral("Si"));
         const QString p = pagina(id).pagina;
         CF::grabar(CF::kComandera, QStringLiteral("No"));
@@ -870,7 +870,7 @@ TEST_F(Facsimil_FE, VariasAlicuotasComoLasAutorizoLaAfip) {
     c.Total_iva = QStringLiteral("31,5");
     c.FE_alicuotas = QStringLiteral("5|191.32|40.18");
     CF::grabar(CF::kComandera, QStringLiteral("Si"));
-    const QString p = pagina(guardar_electronica(c, {linea("1", "Lija", "100", "21", "121"), linea("1", "Pan", "100", "10,5", "110,5")})).pagina;
+    const QString p = pagina(guardar_electronica(c, {linea_facsimil("1", "Lija", "100", "21", "121"), linea_facsimil("1", "Pan", "100", "10,5", "110,5")})).pagina;
     CF::grabar(CF::kComandera, QStringLiteral("No"));
     EXPECT_TRUE(p.contains(QStringLiteral("IVA 10,5%: 10,50</br>IVA 21,0: 21,00</br>IVA Total:31,50</p>"))) << p.toStdString();
 }
@@ -941,9 +941,9 @@ TEST_F(Facsimil_FE, PdfCortadoDeUnaNotaDeCreditoSeNombraComoNota) {
     c.total_neto = t("-200");
     c.Total_iva = t("-42");
     c.FE_CAE_ID = t("7");
-    const qint32 nota = guardar_electronica(c, {linea("1", "Devolución", "-200", "21", "-242")});
+    const qint32 nota = guardar_electronica(c, {linea_facsimil("1", "Devolución", "-200", "21", "-242")});
     const qint32 factura = guardar_electronica(cabecera_electronica(t("A"), t("Factura"), t("75123456789072")),
-                                               {linea("1", "Pincel", "200", "21", "242")});
+                                               {linea_facsimil("1", "Pincel", "200", "21", "242")});
     const auto cortar = [](qint32 id, const char* resto) {
         QFile f(carpeta_facturas() + QStringLiteral("/Factura_Electronica_") + QString::number(id) + QString::fromLatin1(resto));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -978,7 +978,7 @@ TEST_F(Facsimil_FE, PdfCortadoDeUnaNotaDeCreditoSeNombraComoNota) {
 TEST_F(Facsimil_FE, FacturaCNoDeclaraIva) {
     const Carrito carrito({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("181,5"), QStringLiteral("181,5"),
                                         QStringLiteral("21"))});
-    const QList<LineaPrueba> lineas = {linea("1", "Pincel", "150", "21", "181,5")};
+    const QList<LineaPrueba> lineas = {linea_facsimil("1", "Pincel", "150", "21", "181,5")};
     const char* const del_iva[] = {"IVA Contenido", "27.743", "(IVA 21%)", "Al&iacute;cuota general de IVA", "31,50"};
     int numero = 60;
     for (const char* letra : {"B", "C"})
@@ -1024,7 +1024,7 @@ TEST_F(Facsimil_FE, DocumentoDelComprador) {
             cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("751234567890%1").arg(++numero));
         cabecera.TIPO_DOC = QString::fromLatin1(c.tipo);
         cabecera.cuit = QString::fromLatin1(c.numero);
-        const Facsimil f = pagina(guardar_electronica(cabecera, {linea("1", "Pincel", "100", "21", "121")}));
+        const Facsimil f = pagina(guardar_electronica(cabecera, {linea_facsimil("1", "Pincel", "100", "21", "121")}));
         QTextDocument copia;
         preparar(copia, f);
         const QString texto = copia.toPlainText();

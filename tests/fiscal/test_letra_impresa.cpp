@@ -40,11 +40,11 @@ namespace {
 
 const QString kSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
 const QString kInscripto = t("I - IVA RESPONSABLE INSCRIPTO");
-const QString kMonotributo = t("M - RESPONSABLE MONOTRIBUTO");
+const QString kComercioMonotributo = t("M - RESPONSABLE MONOTRIBUTO");
 
 // One of the stand-in's own calls for tests.
 template <class F>
-F sustituta(const char* funcion) {
+F llamada_sustituta(const char* funcion) {
     QLibrary l(QDir(kSustituta).filePath(BibliotecaEpsonEnlazada::kArchivo));
     return reinterpret_cast<F>(l.resolve(funcion));
 }
@@ -82,13 +82,13 @@ struct CarritoDeTornillos : CarritosPrueba::CarritoSuelto {
 };
 
 // The buyer as the clerk types it into the invoicing dialog.
-struct Comprador {
+struct CompradorTipeado {
     const char* condicion;
     const char* nombre;
     const char* documento;
 };
-const Comprador kConsumidorFinal{"F - CONSUMIDOR FINAL", "Juan Pérez", "28123456"};
-const Comprador kEmpresaInscripta{"I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671"};
+const CompradorTipeado kConsumidorFinal{"F - CONSUMIDOR FINAL", "Juan Pérez", "28123456"};
+const CompradorTipeado kEmpresaInscripta{"I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671"};
 
 // A shop selling 2 × Tornillo at 121 from the invoicing dialog on one printer model: the
 // program's simulated printer behind the model, or (`sustituta`) Epson's library as its
@@ -106,7 +106,7 @@ public:
             enlazada_ = std::make_unique<BibliotecaEpsonEnlazada>([] { return CF::leer(CF::kCarpetaEpson); }, vacia_.path());
             avisa_ = std::make_unique<EpsonAvisa>(*enlazada_);
             Impresora_Fiscal::dispositivos() = {avisa_.get(), nullptr, nullptr, false};
-            sustituta<void (*)(int)>("SustitutaMonotributo")(0);
+            llamada_sustituta<void (*)(int)>("SustitutaMonotributo")(0);
         }
         Impresora_Fiscal::enlazar_servicios_venta();
         Facturacion::espera_consulta_dispositivo() = [](int) {};
@@ -118,12 +118,12 @@ public:
 
     // From now on the printer gives every voucher with a letter this one ("": as asked).
     void letra_de_la_impresora(const QString& letra) {
-        if (sustituta_) sustituta<void (*)(int)>("SustitutaTipoPropio")(letra.isEmpty() ? 0 : codigo_afip(letra));
+        if (sustituta_) llamada_sustituta<void (*)(int)>("SustitutaTipoPropio")(letra.isEmpty() ? 0 : codigo_afip(letra));
         else p.sim().letra_propia = letra;
     }
     // The next `veces` last-number queries answer the number from before the last close.
     void numeros_atrasados(int veces) {
-        if (sustituta_) sustituta<void (*)(int)>("SustitutaNumerosAtrasados")(veces);
+        if (sustituta_) llamada_sustituta<void (*)(int)>("SustitutaNumerosAtrasados")(veces);
         else p.sim().consultas_atrasadas = veces;
     }
     // The next call of `funcion` to the stand-in acts and its answer is lost.
@@ -135,7 +135,7 @@ public:
     }
 
     // Presses "Imprimir" for the cart of `carrito` sold to `c`; the dialog's reference after it.
-    QString vender(const Comprador& c, CarritosPrueba::CarritoSuelto& carrito) {
+    QString vender(const CompradorTipeado& c, CarritosPrueba::CarritoSuelto& carrito) {
         frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d.carrito = 1;
         d.vaciar_carrito = [this](int) { ++vaciados; };
@@ -147,7 +147,7 @@ public:
         d.findChild<QPushButton*>(t("Command_imprimir"))->click();
         return d.findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
     }
-    QString vender(const Comprador& c) {
+    QString vender(const CompradorTipeado& c) {
         CarritoDeTornillos carrito;
         return vender(c, carrito);
     }
@@ -157,7 +157,7 @@ public:
     QStringList impresos() {
         QStringList lista;
         if (sustituta_) {
-            const QString emitidos = QString::fromLatin1(sustituta<const char* (*)()>("SustitutaEmitidos")());
+            const QString emitidos = QString::fromLatin1(llamada_sustituta<const char* (*)()>("SustitutaEmitidos")());
             for (const QString& e : emitidos.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 lista << letra_afip(e.section(QLatin1Char(':'), 0, 0)) + QLatin1Char(' ') + e.section(QLatin1Char(':'), 1);
             return lista;
@@ -229,14 +229,14 @@ TEST(LetraImpresa, ElTicketDeOtraLetraSeGuardaConSuLetraYNumero) {
         const char* caso;
         bool sustituta;
         QString comercio;
-        Comprador comprador;
+        CompradorTipeado comprador;
         QString letra_impresora;  // "" : as the printer's rules give it
         QString pedida, impresa;
     } casos[] = {
         {"consumidor final impreso como A, impresora simulada", false, kInscripto, kConsumidorFinal, t("A"), t("B"), t("A")},
         {"consumidor final impreso como A, sustituta de Epson", true, kInscripto, kConsumidorFinal, t("A"), t("B"), t("A")},
-        {"comercio monotributo con impresora inscripta, consumidor final", false, kMonotributo, kConsumidorFinal, t(""), t("C"), t("B")},
-        {"comercio monotributo con impresora inscripta, empresa inscripta", true, kMonotributo, kEmpresaInscripta, t(""), t("C"), t("A")},
+        {"comercio monotributo con impresora inscripta, consumidor final", false, kComercioMonotributo, kConsumidorFinal, t(""), t("C"), t("B")},
+        {"comercio monotributo con impresora inscripta, empresa inscripta", true, kComercioMonotributo, kEmpresaInscripta, t(""), t("C"), t("A")},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -338,13 +338,13 @@ TEST(LetraImpresa, SinAnotarLaOtraLetraNoSeImprime) {
 TEST(LetraImpresa, ElComprobanteCanceladoDeOtraLetraNoSeGuarda) {
     Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
     m.letra_de_la_impresora(t("A"));
-    const auto cancelar_numera = sustituta<void (*)(int)>("SustitutaCancelarNumera");
+    const auto cancelar_numera = llamada_sustituta<void (*)(int)>("SustitutaCancelarNumera");
     cancelar_numera(1);
-    sustituta<void (*)(const char*, int)>("SustitutaRechazar")("CerrarComprobante", 0x05000003);
+    llamada_sustituta<void (*)(const char*, int)>("SustitutaRechazar")("CerrarComprobante", 0x05000003);
     CarritoDeTornillos carrito;
     m.vender(kConsumidorFinal, carrito);
-    sustituta<void (*)()>("SustitutaQuitarRechazos")();
-    EXPECT_EQ(QString::fromLatin1(sustituta<const char* (*)()>("SustitutaCancelados")()), t("81:1"));
+    llamada_sustituta<void (*)()>("SustitutaQuitarRechazos")();
+    EXPECT_EQ(QString::fromLatin1(llamada_sustituta<const char* (*)()>("SustitutaCancelados")()), t("81:1"));
     EXPECT_TRUE(m.impresos().isEmpty());
     EXPECT_TRUE(Mostrador::guardadas().isEmpty()) << m.cajas();
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
@@ -709,8 +709,8 @@ TEST(LetraImpresa, UnNumeroAtrasadoAlCancelarSePreguntaDeNuevo) {
     Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
     m.vender(kConsumidorFinal);
     ASSERT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
-    ASSERT_EQ(sustituta<int (*)()>("Conectar")(), 0);
-    ASSERT_EQ(sustituta<int (*)(int)>("AbrirComprobante")(2), 0);
+    ASSERT_EQ(llamada_sustituta<int (*)()>("Conectar")(), 0);
+    ASSERT_EQ(llamada_sustituta<int (*)(int)>("AbrirComprobante")(2), 0);
     int consultas = 0;
     m.tras_llamada([&](const QString& funcion) {
         // The number before the print answers; the one asked before the cancel lags behind.
