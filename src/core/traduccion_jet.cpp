@@ -466,13 +466,16 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
     return true;
 }
 
+// The way of the translation under way (traducir sets it for the whole walk).
+thread_local Periodos periodos_en_curso = Periodos::PorClaveDelDia;
+
 // The list with each comparison of a period that stands alone as a condition (after WHERE,
 // AND, OR, NOT, HAVING or ON, or alone in its parentheses, and before the next of them or a
 // clause) joined with its day key's range. The comparisons joined by AND alone in one
 // condition ask for one range per column together (from the latest start to the earliest
 // end), which the last of them carries: what the index reads is the period's rows.
 Tokens con_periodos(const Tokens& t) {
-    if (Funciones_Jet::lee_mes_primero()) return t;
+    if (periodos_en_curso != Periodos::PorClaveDelDia || Funciones_Jet::lee_mes_primero()) return t;
     static const QSet<QString> antes = {QStringLiteral("WHERE"), QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
                                         QStringLiteral("HAVING"), QStringLiteral("ON")};
     static const QSet<QString> despues = {QStringLiteral("AND"),    QStringLiteral("OR"),    QStringLiteral("GROUP"),
@@ -664,7 +667,12 @@ bool tiene_punto_y_coma(const Tokens& t) {
 
 }  // namespace
 
-Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores) {
+Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores, Periodos periodos) {
+    struct Modo {
+        Periodos antes = periodos_en_curso;
+        ~Modo() { periodos_en_curso = antes; }
+    } modo;
+    periodos_en_curso = periodos;
     Lector lector(consulta, marcadores);
     Tokens t = sin_espacios_bordes(lector.leer());
     // One closing ";" is allowed; a second statement is not.
