@@ -412,13 +412,24 @@ struct Periodo {
     std::optional<qint64> desde, hasta;
 };
 
-// The condition that the column's day key lies between the two days, or that it has none.
-QString clave_en(const Periodo& p) {
+// The comparison joined with the range `r` of its column's day key (the comparison's own or,
+// joined by AND with others on the column, theirs together). A row whose day has a key is one
+// of the stored form, whose day the comparison reads as the key does: where `r` is the
+// comparison's own range, from a first to a last day, the key alone decides for such a row
+// (days of years 1000 to 9999 compare as their keys), and the comparison is left to the
+// rows without a key. That form is Null where the comparison is false for a row without a
+// key: only for a condition that keeps a row or not (`filtro`: a term of a WHERE or HAVING
+// joined by AND alone), never where a NOT or a value could read that Null. Otherwise the
+// comparison decides every row, the key only narrowing them.
+QString con_clave(const Periodo& p, const Periodo& r, bool filtro) {
     const QString clave = Funciones_Jet::clave_dia_sql(p.columna);
     QStringList limites;
-    if (p.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*p.desde);
-    if (p.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*p.hasta);
-    return QStringLiteral("(") + limites.join(QStringLiteral(" AND ")) + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL)");
+    if (r.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*r.desde);
+    if (r.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*r.hasta);
+    const QString rango = limites.join(QStringLiteral(" AND "));
+    if (filtro && r.desde && r.hasta && r.desde == p.desde && r.hasta == p.hasta)
+        return QStringLiteral("(") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL AND ") + p.comparacion + QLatin1Char(')');
+    return QStringLiteral("(") + p.comparacion + QStringLiteral(" AND (") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL))");
 }
 
 // A constant's day key: nothing when it names no day (it then bounds nothing).
@@ -550,8 +561,9 @@ Tokens con_periodos(const Tokens& t) {
     for (qsizetype i = 0; i < halladas.size(); ++i) {
         const Hallada& h = halladas.at(i);
         while (k < h.inicio) salida.append(t.at(k++));
-        const QString sql = rangos[i] ? QStringLiteral("(") + h.periodo.comparacion + QStringLiteral(" AND ") + clave_en(*rangos[i]) + QLatin1Char(')')
-                                      : h.periodo.comparacion;
+        const bool filtro = h.conjuncion && !conOr.contains(h.condicion) && h.condicion >= 0 &&
+                            (es(t.at(h.condicion), "WHERE") || es(t.at(h.condicion), "HAVING"));
+        const QString sql = rangos[i] ? con_clave(h.periodo, *rangos[i], filtro) : h.periodo.comparacion;
         salida.append({Tipo::Crudo, sql, {}, {}});
         k = h.fin;
     }
