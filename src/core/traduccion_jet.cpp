@@ -410,26 +410,36 @@ struct Periodo {
     QString comparacion;  // the comparison translated
     QString columna;
     std::optional<qint64> desde, hasta;
+    // For a row whose day has a key, the comparison holds exactly when the key lies in
+    // [desde, hasta]: a DateDiff against a day, or a Format between two days.
+    bool exacta = false;
 };
 
-// The comparison joined with the range `r` of its column's day key (the comparison's own or,
-// joined by AND with others on the column, theirs together). A row whose day has a key is one
-// of the stored form, whose day the comparison reads as the key does: where `r` is the
-// comparison's own range, from a first to a last day, the key alone decides for such a row
-// (days of years 1000 to 9999 compare as their keys), and the comparison is left to the
-// rows without a key. That form is Null where the comparison is false for a row without a
-// key: only for a condition that keeps a row or not (`filtro`: a term of a WHERE or HAVING
-// joined by AND alone), never where a NOT or a value could read that Null. Otherwise the
-// comparison decides every row, the key only narrowing them.
-QString con_clave(const Periodo& p, const Periodo& r, bool filtro) {
-    const QString clave = Funciones_Jet::clave_dia_sql(p.columna);
-    QStringList limites;
+// A period's comparisons on one column (one, or those a condition joins by AND) with the
+// range `r` of the column's day key, theirs together. A row whose day has a key is one of the
+// stored form, whose day each comparison reads as the key does (days of years 1000 to 9999
+// compare as their keys). Where each comparison is exact, the key's range alone decides such
+// a row and the comparisons run only for the rows without a key. That form is Null where a
+// comparison is false for a row without a key: only for a condition that keeps a row or not
+// (`filtro`: terms of a WHERE or HAVING joined by AND alone), never where a NOT or a value
+// could read that Null. Otherwise the comparisons decide every row, the key only narrowing
+// them.
+QString con_clave(const QList<const Periodo*>& comparaciones, const Periodo& r, bool filtro) {
+    const QString clave = Funciones_Jet::clave_dia_sql(r.columna);
+    QStringList limites, condiciones;
     if (r.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*r.desde);
     if (r.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*r.hasta);
+    bool exactas = filtro;
+    for (const Periodo* p : comparaciones) {
+        condiciones << p->comparacion;
+        exactas = exactas && p->exacta;
+    }
     const QString rango = limites.join(QStringLiteral(" AND "));
-    if (filtro && r.desde && r.hasta && r.desde == p.desde && r.hasta == p.hasta)
-        return QStringLiteral("(") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL AND ") + p.comparacion + QLatin1Char(')');
-    return QStringLiteral("(") + p.comparacion + QStringLiteral(" AND (") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL))");
+    if (exactas)
+        return QStringLiteral("(") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL AND ") +
+               condiciones.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    return QStringLiteral("(") + condiciones.last() + QStringLiteral(" AND (") + rango + QStringLiteral(" OR ") + clave +
+           QStringLiteral(" IS NULL))");
 }
 
 // A constant's day key: nothing when it names no day (it then bounds nothing).
@@ -450,6 +460,7 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
         else if (es_columna(args[1], p.columna) && es_constante(args[2], constante)) p.hasta = dia_de(constante);
         if (!p.desde && !p.hasta) return false;
         p.comparacion = funcion(t.at(k).texto, t.at(siguiente(t, k + 1)).hijos) + QStringLiteral(" >= 0");
+        p.exacta = true;
         fin = cero + 1;
         return true;
     }
@@ -471,6 +482,7 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
     p.desde = dia_de(inicio);
     p.hasta = dia_de(final);
     if (!p.desde && !p.hasta) return false;
+    p.exacta = p.desde && p.hasta;
     const auto llamada_en = [&](qsizetype i) { return funcion(t.at(i).texto, t.at(siguiente(t, i + 1)).hijos); };
     p.comparacion = llamada_en(k) + QStringLiteral(" BETWEEN ") + llamada_en(d) + QStringLiteral(" AND ") + llamada_en(h);
     fin = finHasta;
@@ -537,12 +549,15 @@ Tokens con_periodos(const Tokens& t) {
     if (halladas.isEmpty()) return t;
     // Each comparison's range, or the range of its condition's conjuncts on the same column.
     QList<std::optional<Periodo>> rangos(halladas.size());
+    QList<QList<qsizetype>> juntas(halladas.size());  // the comparisons each range stands for
     for (qsizetype i = 0; i < halladas.size(); ++i) {
         const Hallada& h = halladas.at(i);
         if (!h.conjuncion || conOr.contains(h.condicion)) {
             rangos[i] = h.periodo;
+            juntas[i] = {i};
             continue;
         }
+        QList<qsizetype> miembros;
         qsizetype ultima = i;
         Periodo junto = h.periodo;
         bool primera = true;
@@ -551,19 +566,41 @@ Tokens con_periodos(const Tokens& t) {
             if (!o.conjuncion || o.condicion != h.condicion || o.periodo.columna.compare(h.periodo.columna, Qt::CaseInsensitive) != 0) continue;
             if (j < i) primera = false;
             ultima = j;
+            miembros << j;
             if (o.periodo.desde && (!junto.desde || *o.periodo.desde > *junto.desde)) junto.desde = o.periodo.desde;
             if (o.periodo.hasta && (!junto.hasta || *o.periodo.hasta < *junto.hasta)) junto.hasta = o.periodo.hasta;
         }
-        if (primera) rangos[ultima] = junto;
+        if (primera) {
+            rangos[ultima] = junto;
+            juntas[ultima] = miembros;
+        }
+    }
+    // Comparisons a later one of their condition carries with the range: true in their place.
+    QSet<qsizetype> llevadas;
+    QList<QString> sqls(halladas.size());
+    for (qsizetype i = 0; i < halladas.size(); ++i) {
+        const Hallada& h = halladas.at(i);
+        if (!rangos[i]) continue;
+        const bool filtro = h.conjuncion && !conOr.contains(h.condicion) && h.condicion >= 0 &&
+                            (es(t.at(h.condicion), "WHERE") || es(t.at(h.condicion), "HAVING"));
+        QList<const Periodo*> comparaciones;
+        bool exactas = filtro;
+        for (const qsizetype j : juntas[i]) {
+            comparaciones << &halladas.at(j).periodo;
+            exactas = exactas && halladas.at(j).periodo.exacta;
+        }
+        if (exactas)
+            for (const qsizetype j : juntas[i])
+                if (j != i) llevadas.insert(j);
+        // Not exact: each comparison stays where it is, this one with the range.
+        sqls[i] = con_clave(exactas ? comparaciones : QList<const Periodo*>{&h.periodo}, *rangos[i], exactas);
     }
     Tokens salida;
     qsizetype k = 0;
     for (qsizetype i = 0; i < halladas.size(); ++i) {
         const Hallada& h = halladas.at(i);
         while (k < h.inicio) salida.append(t.at(k++));
-        const bool filtro = h.conjuncion && !conOr.contains(h.condicion) && h.condicion >= 0 &&
-                            (es(t.at(h.condicion), "WHERE") || es(t.at(h.condicion), "HAVING"));
-        const QString sql = rangos[i] ? con_clave(h.periodo, *rangos[i], filtro) : h.periodo.comparacion;
+        const QString sql = llevadas.contains(i) ? QStringLiteral("1") : rangos[i] ? sqls[i] : h.periodo.comparacion;
         salida.append({Tipo::Crudo, sql, {}, {}});
         k = h.fin;
     }
