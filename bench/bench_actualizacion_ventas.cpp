@@ -58,7 +58,12 @@ struct Entorno {
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
 
+    // The file put back as the work found it. The program keeps its connections open between
+    // runs: they are closed first, so that the file they hold goes at once, as the floor's
+    // does once its connection is closed, and not when the next run reopens the file (freeing
+    // a replaced file of a million sales is work of the system's, no part of the program's).
     static void poner(const QString& origen, const QString& destino) {
+        DB_Functions::cerrar_conexiones_del_hilo();
         QFile::remove(destino);
         QFile::copy(origen, destino);
         QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
@@ -144,7 +149,9 @@ void reglas_de_comprobante(Desnuda& d) {
     }
 }
 
-// The first start over the previous release's file: the schema upgrade it waits on.
+// The first start over the previous release's file: the schema upgrade it waits on. The floor
+// does to the file what the upgrade does: the columns it adds (the credited vouchers filled),
+// every index the previous release lacks and the voucher rules, in one transaction.
 void BM_actualizacion_y_piso_en_turnos(benchmark::State& state) {
     Entorno& e = entorno();
     if (!e.listo) return state.SkipWithError("no se pudo preparar la base");
@@ -155,9 +162,28 @@ void BM_actualizacion_y_piso_en_turnos(benchmark::State& state) {
             Desnuda d(e.piso);
             d.ejecutar(QStringLiteral("BEGIN"));
             d.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas ADD COLUMN FE_alicuotas VARCHAR(255) COLLATE NOCASE"));
+            // The voucher each stored credit note credits, read from the invoice its reference names.
+            using namespace Esquema_Clientes;
+            for (const QString& c : {kColumnaAcreditaTipo, kColumnaAcreditaLetra})
+                d.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas ADD COLUMN ") + c + QStringLiteral(" VARCHAR(255) COLLATE NOCASE"));
+            for (const QString& c : {kColumnaAcreditaPunto, kColumnaAcreditaNumero})
+                d.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas ADD COLUMN ") + c + QStringLiteral(" INTEGER"));
+            d.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") + sql_llenar_acredita_desde_referencia(QStringLiteral("main.Brisolvek_facturas")) +
+                       QStringLiteral(" WHERE tipo = 'Nota de Crédito'"));
+            d.columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND ") + kColumnaAcreditaNumero +
+                      QStringLiteral(" IS NULL"));
+            // The indexes the previous release lacks.
             d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_fe_cae_numero ON Brisolvek_facturas (FE_CAE_numero)"));
             d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_dia ON Brisolvek_facturas (") +
                        Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")) + QLatin1Char(')'));
+            d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_serie_ticket ON Brisolvek_facturas (IFNULL(Simulado, 0), tipo, letra, "
+                                      "CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)) WHERE "
+                                      "IFNULL(FE_CAE_numero, '') = ''"));
+            d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_acredita ON Brisolvek_facturas (") + kColumnaAcreditaNumero + QStringLiteral(", ") +
+                       kColumnaAcreditaPunto + QStringLiteral(", ") + kColumnaAcreditaLetra + QStringLiteral(", ") + kColumnaAcreditaTipo +
+                       QLatin1Char(')'));
+            d.ejecutar(QStringLiteral("CREATE INDEX idx_facturas_numero_afip ON Brisolvek_facturas (") + sql_numero_afip_de(QString()) +
+                       QLatin1Char(')'));
             reglas_de_comprobante(d);
             d.ejecutar(QStringLiteral("COMMIT"));
             fallas += d.fallas();

@@ -214,10 +214,14 @@ public:
         qputenv("BRISOLVEK_HOME", dir_.path().toUtf8());
         return Entorno::arrancar(ventana_) == SecuenciaInicio::Resultado::Continuar;
     }
-    // What the last start left, gone before the next one is timed.
+    // What the last start left, gone before the next one is timed: its window and the
+    // connections the program keeps open (a new process has none; and a file replaced under
+    // one would go only when the next start reopened it, which would charge that start with
+    // the system's freeing of the old file).
     void cerrar() {
         ventana_.reset();
         QCoreApplication::processEvents();
+        DB_Functions::cerrar_conexiones_del_hilo();
     }
     // How many starts here read the customer database whole, by their log.
     int revisiones() const {
@@ -263,9 +267,9 @@ QStringList columna_de(const QString& ruta, const QString& sql) {
 }
 
 // What brings the previous release's file `anterior` to the layout of `actual`, as the bare
-// engine says it: each column it lacks added, each index it lacks built.
-QStringList cambios_de_esquema(const QString& anterior, const QString& actual) {
-    QStringList alteraciones, indices;
+// engine says it: each column it lacks added (`alteraciones`), each index it lacks built
+// (`indices`).
+void cambios_de_esquema(const QString& anterior, const QString& actual, QStringList& alteraciones, QStringList& indices) {
     const QString tablas = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
     const QStringList tablasAnteriores = columna_de(anterior, tablas);
     for (const QString& tabla : columna_de(actual, tablas)) {
@@ -283,7 +287,23 @@ QStringList cambios_de_esquema(const QString& anterior, const QString& actual) {
     for (const QString& indice : columna_de(actual, conSql))
         if (!indicesAnteriores.contains(indice))
             indices << columna_de(actual, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(indice));
-    return alteraciones + indices;
+}
+
+// What the upgrade reads and fills beside its schema changes, on the bare engine: the voucher
+// each stored credit note credits (the invoice its reference names), and each voucher rule's
+// vouchers stored twice, found by one grouped pass before its index is built.
+QStringList lecturas_de_la_actualizacion() {
+    using namespace Esquema_Clientes;
+    return {QStringLiteral("UPDATE Brisolvek_facturas SET ") + sql_llenar_acredita_desde_referencia(QStringLiteral("main.Brisolvek_facturas")) +
+                QStringLiteral(" WHERE tipo = 'Nota de Crédito'"),
+            QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND ") + kColumnaAcreditaNumero +
+                QStringLiteral(" IS NULL"),
+            QStringLiteral("SELECT group_concat(ID) FROM Brisolvek_facturas WHERE tipo IN ('Factura', 'Nota de Crédito') AND "
+                           "IFNULL(FE_CAE_numero, '') = '' AND CAST(nro_ticket AS INTEGER) > 0 GROUP BY IFNULL(Simulado, 0), tipo, letra, "
+                           "CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(nro_ticket AS INTEGER) HAVING count(*) > 1"),
+            QStringLiteral("SELECT group_concat(ID) FROM Brisolvek_facturas WHERE IFNULL(FE_CAE_numero, '') <> '' AND "
+                           "CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) > 0 GROUP BY tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS "
+                           "INTEGER), CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) HAVING count(*) > 1")};
 }
 
 // The file every start below begins from: the sales generator's, in the previous release's
@@ -326,7 +346,9 @@ BENCHMARK(BM_arranque_con_ventas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kM
 // The first start after an upgrade over years of stored sales: the previous release's file,
 // read whole before the schema upgrade writes to it. Its floor: a start of the same program
 // over a file without sales, and the bare engine's quick check of the previous release's file
-// and the same schema changes made on it (those the program's upgrade made, as its file says).
+// and the same schema changes made on it (those the program's upgrade made, as its file says),
+// with the rows the upgrade fills and reads: each stored credit note's credited voucher, and
+// the vouchers stored twice that the voucher rules leave out.
 void BM_primer_arranque_con_ventas(benchmark::State& state) {
     const qint64 ventas = state.range(0);
     const QString anterior = ventas_anteriores(ventas);
@@ -334,7 +356,10 @@ void BM_primer_arranque_con_ventas(benchmark::State& state) {
     CarpetaConVentas con(anterior), sin;
     if (!con.lista() || !sin.lista()) return state.SkipWithError("no se pudo preparar el arranque");
     bool bien = con.arrancar() && sin.arrancar();
-    const QStringList cambios = cambios_de_esquema(anterior, con.clientes());
+    // The columns added and filled, then the indexes built, as the upgrade goes.
+    QStringList alteraciones, indices;
+    cambios_de_esquema(anterior, con.clientes(), alteraciones, indices);
+    const QStringList cambios = alteraciones + lecturas_de_la_actualizacion() + indices;
     const QString copiaPiso = sin.ruta() + QStringLiteral("/piso.zvqa");
     Piso_Motor::en_turnos(
         state, 1, [&] { bien = con.arrancar() && bien; },
@@ -356,7 +381,7 @@ void BM_primer_arranque_con_ventas(benchmark::State& state) {
         });
     if (!bien) return state.SkipWithError("un arranque o el piso fallaron");
     state.counters["ventas"] = double(ventas);
-    state.counters["cambios"] = double(cambios.size());
+    state.counters["cambios"] = double(alteraciones.size() + indices.size());
 }
 BENCHMARK(BM_primer_arranque_con_ventas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

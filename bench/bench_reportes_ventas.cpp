@@ -64,11 +64,11 @@ EntornoReportes& entorno_reportes() {
 // The program's work: the report's two statements as the tab runs them, the chart's rows
 // read and the table's put in the grid. The values read.
 qsizetype reporte_del_programa(ListGrid& grilla, Reportes::ClaveReporte clave, const QDate& inicio, const QDate& fin, const QString& valor) {
-    const auto marcas = Reportes::marcadores(inicio, fin, valor);
     const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
     const DatosGrafico valores = Reportes::recuperar_datos_grafico(
-        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), clave), marcas), base);
-    const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), marcas);
+        Reportes::traducir_reporte(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), clave), base, inicio, fin, valor), base);
+    const Traduccion_Jet::Sentencia tabla =
+        Reportes::traducir_reporte(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), base, inicio, fin, valor);
     const qsizetype filas = Reportes::llenar_tabla(grilla, base, tabla, Reportes::campo_reporte(QStringLiteral("report_totales"), clave));
     DB_Functions::conexion_compartida().cerrar();
     grilla.SetRedraw(true);

@@ -20,6 +20,7 @@
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
 #include "carts/grilla_carrito.h"
+#include "core/dias_de_ventas.h"
 #include "core/ini.h"
 #include "entorno_bench.h"
 #include "grid/listgrid.h"
@@ -84,7 +85,7 @@ void buscar(benchmark::State& state, const QDate& inicio) {
     f.cargar();
     f.Text_buscar()->setText(texto);
     f.DTP_Inicio()->setDate(inicio);
-    Piso_Motor::SentenciaDesnuda piso(entorno().desnuda->base(), Carritos::sentencia_busqueda(tipo, Carritos::pocas_desde(inicio)).toUtf8());
+    Piso_Motor::SentenciaDesnuda piso(entorno().desnuda->base(), Carritos::sentencia_busqueda(tipo, Dias_De_Ventas::pocas_entre(inicio)).toUtf8());
     if (!piso.valida()) return state.SkipWithError("el piso no se pudo preparar");
     const QVariantList valores{Carritos::numero_fecha(inicio), QStringLiteral("%") + texto + QStringLiteral("%")};
     qsizetype delPiso = 0;

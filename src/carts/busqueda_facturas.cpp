@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/decimal_exacto.h"
+#include "core/dias_de_ventas.h"
 #include "core/funciones_jet.h"
 #include "core/sentencia_sqlite.h"
 #include "core/errores.h"
@@ -72,34 +73,13 @@ QString sentencia_busqueda(const QString& tipo, bool por_dia) {
 
 qint64 numero_fecha(const QDate& fecha) { return qint64(fecha.year()) * 10000 + fecha.month() * 100 + fecha.day(); }
 
-bool pocas_desde(const QDate& inicio) {
-    // The first and the last day of the stored sales, each read at one end of the index; the
-    // share of the period is the share of its days (a shop sells about as much each day).
-    // Fetching a sale through the index costs some three times the table's own reading of it:
-    // past a quarter of the sales one pass over the table is cheaper.
-    const QString dia = Funciones_Jet::clave_dia_sql(QStringLiteral("fecha"));
-    const DB_Functions::Filas extremos =
-        DB_Functions::obtener_filas(QStringLiteral("SELECT (SELECT min(") + dia + QStringLiteral(") FROM Brisolvek_facturas WHERE ") + dia +
-                                        QStringLiteral(" IS NOT NULL), (SELECT max(") + dia + QStringLiteral(") FROM Brisolvek_facturas)"),
-                                    DB_Functions::kSelectorClientes);
-    if (!extremos.es_tabla() || extremos.cantidad_columnas() < 2) return false;
-    const auto fecha = [](const QVariant& clave) {
-        const qint64 k = clave.toLongLong();
-        return QDate(int(k / 10000), int(k / 100 % 100), int(k % 100));
-    };
-    const QDate primero = fecha(extremos.valor(0, 0)), ultimo = fecha(extremos.valor(1, 0));
-    if (!primero.isValid() || !ultimo.isValid()) return false;
-    if (inicio > ultimo) return true;
-    return std::max(inicio, primero).daysTo(ultimo) * 4 <= primero.daysTo(ultimo);
-}
-
 namespace {
 
 // Runs the search and hands its statement to `leer`, to read its rows once, forward,
 // straight from the engine. A failure is reported as the query layer reports one; false then.
 template <typename Leer>
 bool correr_busqueda(const QString& texto, const QDate& inicio, const QString& tipo, Leer&& leer) {
-    const QString sql = sentencia_busqueda(tipo, pocas_desde(inicio));
+    const QString sql = sentencia_busqueda(tipo, Dias_De_Ventas::pocas_entre(inicio));
     if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
     try {
         DB_Functions::Conexion conexion;

@@ -44,10 +44,6 @@ const QStringList& tipos_busqueda();
 QString sentencia_busqueda(const QString& tipo, bool por_dia = true);
 // A date as the number yyyymmdd.
 qint64 numero_fecha(const QDate& fecha);
-// Whether the sales dated from `inicio` on are few enough among all (a quarter of the days
-// the sales span, or less) to be taken through the index of the sales by day rather than by
-// one pass over every sale.
-bool pocas_desde(const QDate& inicio);
 // The rows of the search: id, fecha, nombre, nuref, tipo, total_neto, total_facturado,
 // FE_CAE_numero, FE_CAE_ID and cuit. A failing statement is reported as the query layer
 // reports one ("ER EXECQ1 - ...") and gives nothing.

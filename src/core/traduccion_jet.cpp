@@ -410,15 +410,36 @@ struct Periodo {
     QString comparacion;  // the comparison translated
     QString columna;
     std::optional<qint64> desde, hasta;
+    // For a row whose day has a key, the comparison holds exactly when the key lies in
+    // [desde, hasta]: a DateDiff against a day, or a Format between two days.
+    bool exacta = false;
 };
 
-// The condition that the column's day key lies between the two days, or that it has none.
-QString clave_en(const Periodo& p) {
-    const QString clave = Funciones_Jet::clave_dia_sql(p.columna);
-    QStringList limites;
-    if (p.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*p.desde);
-    if (p.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*p.hasta);
-    return QStringLiteral("(") + limites.join(QStringLiteral(" AND ")) + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL)");
+// A period's comparisons on one column (one, or those a condition joins by AND) with the
+// range `r` of the column's day key, theirs together. A row whose day has a key is one of the
+// stored form, whose day each comparison reads as the key does (days of years 1000 to 9999
+// compare as their keys). Where each comparison is exact, the key's range alone decides such
+// a row and the comparisons run only for the rows without a key. That form is Null where a
+// comparison is false for a row without a key: only for a condition that keeps a row or not
+// (`filtro`: terms of a WHERE or HAVING joined by AND alone), never where a NOT or a value
+// could read that Null. Otherwise the comparisons decide every row, the key only narrowing
+// them.
+QString con_clave(const QList<const Periodo*>& comparaciones, const Periodo& r, bool filtro) {
+    const QString clave = Funciones_Jet::clave_dia_sql(r.columna);
+    QStringList limites, condiciones;
+    if (r.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*r.desde);
+    if (r.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*r.hasta);
+    bool exactas = filtro;
+    for (const Periodo* p : comparaciones) {
+        condiciones << p->comparacion;
+        exactas = exactas && p->exacta;
+    }
+    const QString rango = limites.join(QStringLiteral(" AND "));
+    if (exactas)
+        return QStringLiteral("(") + rango + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL AND ") +
+               condiciones.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    return QStringLiteral("(") + condiciones.last() + QStringLiteral(" AND (") + rango + QStringLiteral(" OR ") + clave +
+           QStringLiteral(" IS NULL))");
 }
 
 // A constant's day key: nothing when it names no day (it then bounds nothing).
@@ -439,6 +460,7 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
         else if (es_columna(args[1], p.columna) && es_constante(args[2], constante)) p.hasta = dia_de(constante);
         if (!p.desde && !p.hasta) return false;
         p.comparacion = funcion(t.at(k).texto, t.at(siguiente(t, k + 1)).hijos) + QStringLiteral(" >= 0");
+        p.exacta = true;
         fin = cero + 1;
         return true;
     }
@@ -460,11 +482,15 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
     p.desde = dia_de(inicio);
     p.hasta = dia_de(final);
     if (!p.desde && !p.hasta) return false;
+    p.exacta = p.desde && p.hasta;
     const auto llamada_en = [&](qsizetype i) { return funcion(t.at(i).texto, t.at(siguiente(t, i + 1)).hijos); };
     p.comparacion = llamada_en(k) + QStringLiteral(" BETWEEN ") + llamada_en(d) + QStringLiteral(" AND ") + llamada_en(h);
     fin = finHasta;
     return true;
 }
+
+// The way of the translation under way (traducir sets it for the whole walk).
+thread_local Periodos periodos_en_curso = Periodos::PorClaveDelDia;
 
 // The list with each comparison of a period that stands alone as a condition (after WHERE,
 // AND, OR, NOT, HAVING or ON, or alone in its parentheses, and before the next of them or a
@@ -472,7 +498,7 @@ bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fi
 // condition ask for one range per column together (from the latest start to the earliest
 // end), which the last of them carries: what the index reads is the period's rows.
 Tokens con_periodos(const Tokens& t) {
-    if (Funciones_Jet::lee_mes_primero()) return t;
+    if (periodos_en_curso != Periodos::PorClaveDelDia || Funciones_Jet::lee_mes_primero()) return t;
     static const QSet<QString> antes = {QStringLiteral("WHERE"), QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
                                         QStringLiteral("HAVING"), QStringLiteral("ON")};
     static const QSet<QString> despues = {QStringLiteral("AND"),    QStringLiteral("OR"),    QStringLiteral("GROUP"),
@@ -523,12 +549,15 @@ Tokens con_periodos(const Tokens& t) {
     if (halladas.isEmpty()) return t;
     // Each comparison's range, or the range of its condition's conjuncts on the same column.
     QList<std::optional<Periodo>> rangos(halladas.size());
+    QList<QList<qsizetype>> juntas(halladas.size());  // the comparisons each range stands for
     for (qsizetype i = 0; i < halladas.size(); ++i) {
         const Hallada& h = halladas.at(i);
         if (!h.conjuncion || conOr.contains(h.condicion)) {
             rangos[i] = h.periodo;
+            juntas[i] = {i};
             continue;
         }
+        QList<qsizetype> miembros;
         qsizetype ultima = i;
         Periodo junto = h.periodo;
         bool primera = true;
@@ -537,18 +566,41 @@ Tokens con_periodos(const Tokens& t) {
             if (!o.conjuncion || o.condicion != h.condicion || o.periodo.columna.compare(h.periodo.columna, Qt::CaseInsensitive) != 0) continue;
             if (j < i) primera = false;
             ultima = j;
+            miembros << j;
             if (o.periodo.desde && (!junto.desde || *o.periodo.desde > *junto.desde)) junto.desde = o.periodo.desde;
             if (o.periodo.hasta && (!junto.hasta || *o.periodo.hasta < *junto.hasta)) junto.hasta = o.periodo.hasta;
         }
-        if (primera) rangos[ultima] = junto;
+        if (primera) {
+            rangos[ultima] = junto;
+            juntas[ultima] = miembros;
+        }
+    }
+    // Comparisons a later one of their condition carries with the range: true in their place.
+    QSet<qsizetype> llevadas;
+    QList<QString> sqls(halladas.size());
+    for (qsizetype i = 0; i < halladas.size(); ++i) {
+        const Hallada& h = halladas.at(i);
+        if (!rangos[i]) continue;
+        const bool filtro = h.conjuncion && !conOr.contains(h.condicion) && h.condicion >= 0 &&
+                            (es(t.at(h.condicion), "WHERE") || es(t.at(h.condicion), "HAVING"));
+        QList<const Periodo*> comparaciones;
+        bool exactas = filtro;
+        for (const qsizetype j : juntas[i]) {
+            comparaciones << &halladas.at(j).periodo;
+            exactas = exactas && halladas.at(j).periodo.exacta;
+        }
+        if (exactas)
+            for (const qsizetype j : juntas[i])
+                if (j != i) llevadas.insert(j);
+        // Not exact: each comparison stays where it is, this one with the range.
+        sqls[i] = con_clave(exactas ? comparaciones : QList<const Periodo*>{&h.periodo}, *rangos[i], exactas);
     }
     Tokens salida;
     qsizetype k = 0;
     for (qsizetype i = 0; i < halladas.size(); ++i) {
         const Hallada& h = halladas.at(i);
         while (k < h.inicio) salida.append(t.at(k++));
-        const QString sql = rangos[i] ? QStringLiteral("(") + h.periodo.comparacion + QStringLiteral(" AND ") + clave_en(*rangos[i]) + QLatin1Char(')')
-                                      : h.periodo.comparacion;
+        const QString sql = llevadas.contains(i) ? QStringLiteral("1") : rangos[i] ? sqls[i] : h.periodo.comparacion;
         salida.append({Tipo::Crudo, sql, {}, {}});
         k = h.fin;
     }
@@ -664,7 +716,12 @@ bool tiene_punto_y_coma(const Tokens& t) {
 
 }  // namespace
 
-Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores) {
+Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores, Periodos periodos) {
+    struct Modo {
+        Periodos antes = periodos_en_curso;
+        ~Modo() { periodos_en_curso = antes; }
+    } modo;
+    periodos_en_curso = periodos;
     Lector lector(consulta, marcadores);
     Tokens t = sin_espacios_bordes(lector.leer());
     // One closing ";" is allowed; a second statement is not.

@@ -36,8 +36,14 @@ inline const QString kOrigen = QStringLiteral("Traducción de consultas");
 // statement is refused as it is read, with what it has too many of.
 inline constexpr int kParentesisAnidados = 100;
 
+// How a comparison of a column's day with constant days is read: also through the range of
+// the column's day key (Funciones_Jet::clave_dia_sql), so that an index on that key reads only
+// the period's rows, or as written, in one pass over the rows (cheaper when the period holds
+// most of them). The rows are the same either way.
+enum class Periodos { PorClaveDelDia, EnUnaPasada };
+
 // Throws DB_Functions::ErrorBaseDatos (kBaseDeDatos) naming the form it refused.
-Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores = {});
+Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores = {}, Periodos periodos = Periodos::PorClaveDelDia);
 
 // Opens the selected database on `conexion` with writes refused for the connection's life,
 // and the statement on `consulta`. Throws as the database layer does.

@@ -1,6 +1,7 @@
 #include "reports/definicion_reporte.h"
 
 #include "core/db_functions.h"
+#include "core/dias_de_ventas.h"
 #include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
 
@@ -53,6 +54,13 @@ QList<Traduccion_Jet::Marcador> marcadores(const QDate& inicio, const QDate& fin
     return {{kInicio, inicio.toString(formato)},
             {kFin, fin.toString(formato)},
             {kCliente, valor_filtro.toUpper() == QLatin1String("TODOS") ? QString() : valor_filtro}};
+}
+
+Traduccion_Jet::Sentencia traducir_reporte(const QString& consulta, const QString& base, const QDate& inicio, const QDate& fin,
+                                           const QString& valor_filtro) {
+    const bool largo = !DB_Functions::es_selector_listas(base) && !Dias_De_Ventas::pocas_entre(inicio, fin);
+    return Traduccion_Jet::traducir(consulta, marcadores(inicio, fin, valor_filtro),
+                                    largo ? Traduccion_Jet::Periodos::EnUnaPasada : Traduccion_Jet::Periodos::PorClaveDelDia);
 }
 
 bool es_columna_total(const QString& totales, const QString& campo) {

@@ -47,6 +47,13 @@ QDate inicio_por_filtro(Filtro filtro, const QDate& hoy);
 // it stands ("" for "TODOS" in any case).
 QList<Traduccion_Jet::Marcador> marcadores(const QDate& inicio, const QDate& fin, const QString& valor_filtro);
 
+// A definition's statement translated with those values, to run on `base`. Over the customer
+// file a period that holds more than a quarter of the days the stored sales span is read in
+// one pass over the sales, a shorter one through the index of the sales by day: the same
+// rows, each the cheaper way. Throws as Traduccion_Jet::traducir does.
+Traduccion_Jet::Sentencia traducir_reporte(const QString& consulta, const QString& base, const QDate& inicio, const QDate& fin,
+                                           const QString& valor_filtro);
+
 // Whether a result field is a totals column: ";" + name + ";" in the list, case ignored.
 bool es_columna_total(const QString& totales, const QString& campo);
 

@@ -271,14 +271,14 @@ bool TabReportes::llenar_filtro(const QString& sql, const QString& primero, cons
     });
 }
 
-Traduccion_Jet::Sentencia TabReportes::reemplazar_filtros_reporte(const QString& consulta) {
+Traduccion_Jet::Sentencia TabReportes::reemplazar_filtros_reporte(const QString& consulta, const QString& base) {
     Traduccion_Jet::Sentencia s;
     // The last replacement is kept even when the statement is refused: nothing of an earlier
     // report runs again under this one's name.
     ultima() = s;
     if (!consulta.trimmed().isEmpty())
-        s = Traduccion_Jet::traducir(consulta, Reportes::marcadores(DTPicker_start_->date(), DTPicker_end_->date(),
-                                                                      Combo_reportes_clientes_->currentText()));
+        s = Reportes::traducir_reporte(consulta, base, DTPicker_start_->date(), DTPicker_end_->date(),
+                                       Combo_reportes_clientes_->currentText());
     ultima() = s;
     return s;
 }
@@ -327,8 +327,8 @@ void TabReportes::informar_fallo(const ErrorBrisolvek& error) {
 
 void TabReportes::generar_grafico_reporte() {
     const auto campo = [clave = clave_elegida()](const char* nombre) { return Reportes::campo_reporte(QString::fromLatin1(nombre), clave); };
-    const Traduccion_Jet::Sentencia consulta = reemplazar_filtros_reporte(campo("report_query_grafico"));
     const QString base = campo("report_db");
+    const Traduccion_Jet::Sentencia consulta = reemplazar_filtros_reporte(campo("report_query_grafico"), base);
     const DatosGrafico datos = Reportes::recuperar_datos_grafico(consulta, base);
 
     ChartKit& g = *RMChartX1_;
@@ -407,7 +407,7 @@ void TabReportes::generar_tabla_reporte() {
     const QString totales = Reportes::campo_reporte(QStringLiteral("report_totales"), clave);
     g.SetTotalsLineShow(!totales.isEmpty());
     const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
-    const Traduccion_Jet::Sentencia q = reemplazar_filtros_reporte(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave));
+    const Traduccion_Jet::Sentencia q = reemplazar_filtros_reporte(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), base);
     if (q.sql.isEmpty())
         throw DB_Functions::ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("El reporte no tiene la consulta de su tabla"),
                                            Traduccion_Jet::kOrigen);

@@ -43,7 +43,7 @@ public:
     // --- Procedures ---
     void cargar_combo_reportes();
     void seleccionar_reporte();
-    Traduccion_Jet::Sentencia reemplazar_filtros_reporte(const QString& consulta);
+    Traduccion_Jet::Sentencia reemplazar_filtros_reporte(const QString& consulta, const QString& base);
     void controlar_fechas_reporte();
     void generar_grafico_reporte();
     void generar_tabla_reporte();

@@ -190,6 +190,11 @@ TEST_F(FechasJetBase, UnPeriodoDaLasMismasFilasConYSinIndice) {
          {"2", "3", "4", "6", "7", "8"},
          true},
         {"SELECT ID FROM ventas_periodo WHERE NOT DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 ORDER BY ID", {"1", "10", "11"}, false},
+        // Outside the period: a date without a day key (10) as well as those with one.
+        {"SELECT ID FROM ventas_periodo WHERE NOT Format(fecha, 'yyyymmdd') BETWEEN Format('#FECHA_INICIO#', 'yyyymmdd') "
+         "AND Format('#FECHA_FIN#', 'yyyymmdd') ORDER BY ID",
+         {"1", "5", "10", "11"},
+         false},
         {"SELECT ID FROM ventas_periodo WHERE ID = 9 OR (DateDiff('d', fecha, #3/1/2025#) >= 0 AND forma = '#CLIENTE#') ORDER BY ID",
          {"1", "2", "9", "10", "11"},
          false},

@@ -488,7 +488,7 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                  EXPECT_FALSE(kit.vacio());
                  EXPECT_EQ(grafico_prueba::titulo(kit), en_grafico(campo(2, r)));
                  std::vector<std::pair<QString, double>> pares;
-                 for (const DatoGrafico& dato : Reportes::recuperar_datos_grafico(tab->reemplazar_filtros_reporte(campo(3, r)), t("external")))
+                 for (const DatoGrafico& dato : Reportes::recuperar_datos_grafico(tab->reemplazar_filtros_reporte(campo(3, r), t("external")), t("external")))
                      pares.emplace_back(en_grafico(dato.etiqueta), dato.valor);
                  return pares;
              };

@@ -146,6 +146,45 @@ TEST(Filas, UnBloqueDeFilasLlegaEnOrdenConCadaCeldaEntera) {
     EXPECT_EQ(g.CellText(2, 1), QStringLiteral("\t\t"));
 }
 
+// A fill much longer than one stretch of the block's text: the rows on either side of each
+// stretch's end, rows written again in a full stretch and in the last one, every row in its
+// order and whole, and a change to one cell leaving its neighbours as they were.
+TEST(Filas, UnBloqueDeMuchasFilasLlegaEnteroPorTramos) {
+    const int n = 20000;  // some 400,000 characters
+    const auto celdas = [](int r) {
+        return QStringList{QStringLiteral("fila %1\tcon tab").arg(r), QString(r % 7, QLatin1Char('x')), QString::number(r)};
+    };
+    const QStringList primera = {QStringLiteral("reescrita"), QStringLiteral("en un tramo lleno"), QStringLiteral("1")};
+    const QStringList ultima = {QStringLiteral("reescrita"), QStringLiteral("en el último"), QStringLiteral("2")};
+    GrillaPrueba g;
+    for (int k = 0; k < 3; ++k) g.AddColumn(QString(), 500, 4, kTipoTexto);
+    BloqueFilas bloque;
+    for (int r = 0; r < n; ++r) {
+        const QStringList c = celdas(r);
+        for (qsizetype k = 0; k < c.size(); ++k) {
+            if (k > 0) bloque.siguiente_celda();
+            bloque.texto() += c[k];
+        }
+        bloque.fin_fila();
+    }
+    ASSERT_EQ(bloque.filas(), n);
+    for (const int r : {0, 3276, 3277, n / 2, n - 2}) EXPECT_EQ(bloque.celdas(r), celdas(r)) << r;
+    bloque.reemplazar(10, primera);
+    bloque.reemplazar(n - 1, ultima);
+    EXPECT_EQ(bloque.celdas(n - 1), ultima);
+    bloque.pasar_a(g);
+    ASSERT_EQ(g.Rows(), n);
+    int distintas = 0;
+    for (int r = 0; r < n; ++r) {
+        const QStringList esperada = r == 10 ? primera : r == n - 1 ? ultima : celdas(r);
+        for (int k = 0; k < 3; ++k) distintas += g.CellText(r, k) != esperada[k];
+    }
+    EXPECT_EQ(distintas, 0);
+    g.SetCellText(5000, 1, QStringLiteral("nuevo"));
+    EXPECT_EQ(g.CellText(4999, 1), celdas(4999)[1]);
+    EXPECT_EQ(g.CellText(5001, 0), celdas(5001)[0]);
+}
+
 TEST(Filas, AddItemSinColumnasCreaUnaDelAnchoVisible) {
     GrillaPrueba g;
     const int visible = g.VisibleWidth();

@@ -8,10 +8,13 @@
 
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/dias_de_ventas.h"
 #include "core/funciones_jet.h"
+#include "core/sentencia_sqlite.h"
 #include "core/traduccion_jet.h"
 #include "reports/definicion_reporte.h"
 #include "support/bases_demo.h"
+#include "support/ventas_guardadas_prueba.h"
 
 using namespace Reportes;
 
@@ -139,6 +142,87 @@ TEST(DefinicionReporte, DatosDelGrafico) {
     EXPECT_TRUE(recuperar_datos_grafico(Traduccion_Jet::Sentencia{}, interno).isEmpty());
     // The shared connection is left closed.
     EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
+}
+
+// The rows of a translated statement on `base`, each value as a person reads it.
+QStringList filas_de(const Traduccion_Jet::Sentencia& sentencia, const QString& base) {
+    QStringList filas;
+    DB_Functions::Conexion conexion;
+    const std::unique_ptr<DB_Functions::SentenciaSqlite> s = Traduccion_Jet::leer_solo_lectura(conexion, base, sentencia);
+    while (s->fila()) {
+        QStringList celdas;
+        for (int c = 0; c < sqlite3_column_count(s->s()); ++c) celdas << texto_reporte(DB_Functions::valor_columna(s->s(), c));
+        filas << celdas.join(u'|');
+    }
+    return filas;
+}
+
+// "Ventas por día" shows the same rows whether its period is read through the index of the
+// sales by day or in one pass over the sales: sales at the last second of a day, a month and
+// a year and at the first of the next, a leap day, dates the day key does not read (ISO, one
+// digit, no date at all), a credit note and a cart, over a long period and short ones.
+TEST(DefinicionReporte, VentasPorDiaIgualesPorElIndiceYEnUnaPasada) {
+    BasesDemo bases;
+    struct Venta {
+        const char* fecha;
+        const char* tipo;
+        double total;
+    };
+    const Venta ventas[] = {
+        {"31/12/2024 23:59:59", "Factura", 1},     {"01/01/2025 00:00:00", "Factura", 2},         {"31/01/2025 23:59:00", "Factura", 4},
+        {"2025-01-31 10:00:00", "Factura", 8},     {"01/02/2025 00:00:00", "Factura a emitir", 16}, {"1/2/2025 9:05", "Factura", 32},
+        {"28/02/2025 23:59:59", "Factura", 64},    {"01/03/2025 00:00:00", "Factura", 128},       {"15/03/2025 10:00:00", "Nota de Crédito", -3},
+        {"15/03/2025 11:00:00", "Carrito", 4096},  {"31/03/2025 23:59:59", "Factura", 256},       {"01/04/2025 00:00:00", "Factura", 512},
+        {"29/02/2024 12:00:00", "Factura", 1024},  {"sin fecha", "Factura", 2048},
+    };
+    qint64 ticket = 0;
+    for (const Venta& v : ventas) {
+        VentasGuardadasPrueba::Cabecera c;
+        c.fecha = QString::fromUtf8(v.fecha);
+        c.tipo = QString::fromUtf8(v.tipo);
+        c.Total = v.total;
+        c.nro_ticket = ++ticket;
+        c.nro_referencia = QStringLiteral("R") + QString::number(ticket);
+        VentasGuardadasPrueba::guardar(c);
+    }
+    const ClaveReporte clave =
+        DB_Functions::obtener_valor(QStringLiteral("SELECT rowid FROM xls_reportes WHERE report_nombre = 'Ventas por día'"), DB_Functions::kSelectorListas)
+            .toLongLong();
+    const QString base = campo_reporte(QStringLiteral("report_db"), clave);
+    const QStringList sentencias = {campo_reporte(QStringLiteral("report_query_grafico"), clave),
+                                    campo_reporte(QStringLiteral("report_tabla_query"), clave)};
+    const QString diaClave = Funciones_Jet::clave_dia_sql(QStringLiteral("fecha"));
+    const auto leer = [&](const QDate& inicio, const QDate& fin) {
+        QList<QStringList> porIndice, enUnaPasada, delReporte;
+        for (const QString& jet : sentencias) {
+            const auto marcas = marcadores(inicio, fin, QString());
+            const Traduccion_Jet::Sentencia indice = Traduccion_Jet::traducir(jet, marcas, Traduccion_Jet::Periodos::PorClaveDelDia);
+            const Traduccion_Jet::Sentencia pasada = Traduccion_Jet::traducir(jet, marcas, Traduccion_Jet::Periodos::EnUnaPasada);
+            EXPECT_TRUE(indice.sql.contains(diaClave));
+            EXPECT_FALSE(pasada.sql.contains(diaClave));
+            porIndice << filas_de(indice, base);
+            enUnaPasada << filas_de(pasada, base);
+            delReporte << filas_de(traducir_reporte(jet, base, inicio, fin, QString()), base);
+        }
+        EXPECT_EQ(porIndice, enUnaPasada);
+        EXPECT_EQ(delReporte, enUnaPasada);
+        return enUnaPasada;
+    };
+    // The first quarter of 2025 by day, in the days' order; the chart's days and the table's sales.
+    const QList<QStringList> trimestre = leer(QDate(2025, 1, 1), QDate(2025, 3, 31));
+    EXPECT_EQ(trimestre.at(0), (QStringList{"01/01|2,00", "31/01|12,00", "01/02|48,00", "28/02|64,00", "01/03|128,00", "15/03|-3,00",
+                                            "31/03|256,00"}));
+    EXPECT_EQ(trimestre.at(1).size(), 9);
+    // A year's change and a single day.
+    EXPECT_EQ(leer(QDate(2024, 12, 31), QDate(2025, 1, 1)).at(0), (QStringList{"31/12|1,00", "01/01|2,00"}));
+    EXPECT_EQ(leer(QDate(2025, 1, 31), QDate(2025, 1, 31)).at(0), QStringList{"31/01|12,00"});
+    // Every sale with a date; the leap day first.
+    const QList<QStringList> todo = leer(QDate(2024, 1, 1), QDate(2025, 12, 31));
+    EXPECT_EQ(todo.at(0).first(), QStringLiteral("29/02|1024,00"));
+    EXPECT_EQ(todo.at(1).size(), 12);
+    // The report takes the index for a short period and one pass for a long one.
+    EXPECT_TRUE(Dias_De_Ventas::pocas_entre(QDate(2025, 1, 31), QDate(2025, 1, 31)));
+    EXPECT_FALSE(Dias_De_Ventas::pocas_entre(QDate(2024, 1, 1), QDate(2025, 12, 31)));
 }
 
 // Statements straight on the lists file of the test, under the program's order of texts (the
