@@ -187,12 +187,14 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
 // one, comes from another printer put in that one's place. Once the point of sale configured is
 // another than the sale's (the new printer's), the printer that was asked is gone, and the clerk,
 // with its paper at hand, says whether it printed the ticket; until then the ticket waits (`v`),
-// the clerk told how to go on.
-Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v) {
+// the clerk told how to go on. The number the new printer answers now (`ahora`), kept for the
+// ticket while its point of sale was not set, is that printer's own.
+Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v, const QString& ahora) {
     if (!otro_punto_de_venta(p)) {
         v.causa += kSiFueReemplazada;
         return v;
     }
+    if (mismo_numero(p.numero_respondido, ahora)) p.numero_respondido.clear();
     return decidir_ticket_de_otra_impresora(p, impresora_configurada());
 }
 
@@ -287,7 +289,7 @@ Veredicto decidir_ticket(Pendiente& p) {
                   p.numero_respondido + QStringLiteral(": su respuesta está atrasada");
         // Behind the number from before the print, or with the point of sale of a printer in its
         // place configured: the printer that answered for the ticket is gone.
-        if (numero_de_ticket(*ahora) < numero_de_ticket(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v);
+        if (numero_de_ticket(*ahora) < numero_de_ticket(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v, *ahora);
         return v;
     }
     // Once a printer in the sale's printer's place has its point of sale set, a number of its own
@@ -301,7 +303,7 @@ Veredicto decidir_ticket(Pendiente& p) {
     // A printer's number never goes back to none: an empty answer after one is no answer.
     if (ahora->isEmpty() && !mismo_numero(*ahora, p.ultimo_impresora)) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
-        return de_una_impresora_reemplazada(p, v);
+        return de_una_impresora_reemplazada(p, v, *ahora);
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
         if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) {
@@ -351,7 +353,7 @@ Veredicto decidir_ticket(Pendiente& p) {
                   (mismo_numero(p.ultimo_impresora, QString())
                        ? QStringLiteral(", que no es el primero de la letra")
                        : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
-        if (numero_de(*ahora) < numero_de(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v);
+        if (numero_de(*ahora) < numero_de(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v, *ahora);
         // A number its series at this point of sale has passed is no ticket printed now.
         if (const QString pasado = numero_ya_pasado(p, numero_de(*ahora)); !pasado.isEmpty()) {
             v.causa += QStringLiteral("; ") + pasado;

@@ -799,22 +799,23 @@ TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMos
         int respondido;  // past the old printer's number before the print, its earlier answer (0: none)
         int guardada;    // past that number, the one stored at the old point of sale (0: not stored)
         bool queda;      // its record still waits
+        bool sin_punto;  // the new printer answered before its point of sale was set, the clerk leaving it for later
     } casos[] = {
-        {"1", "3", Dialogos::Respuesta::Si, 0, 0, true},        {"", "3", Dialogos::Respuesta::Si, 0, 0, true},
-        {"1", "4", Dialogos::Respuesta::Si, 0, 1, false},       {"", "4", Dialogos::Respuesta::No, 0, 0, false},
-        {"1", "4", Dialogos::Respuesta::Cancelar, 0, 0, true},
+        {"1", "3", Dialogos::Respuesta::Si, 0, 0, true, false},        {"", "3", Dialogos::Respuesta::Si, 0, 0, true, false},
+        {"1", "4", Dialogos::Respuesta::Si, 0, 1, false, false},       {"", "4", Dialogos::Respuesta::No, 0, 0, false, false},
+        {"1", "4", Dialogos::Respuesta::Cancelar, 0, 0, true, false},
         // The new printer's number above the old one's.
-        {"99", "3", Dialogos::Respuesta::Cancelar, 0, 0, true}, {"99", "4", Dialogos::Respuesta::Si, 0, 1, false},
-        {"99", "4", Dialogos::Respuesta::No, 0, 0, false},
+        {"99", "3", Dialogos::Respuesta::Cancelar, 0, 0, true, false}, {"99", "4", Dialogos::Respuesta::Si, 0, 1, false, false},
+        {"99", "4", Dialogos::Respuesta::No, 0, 0, false, false},      {"99", "4", Dialogos::Respuesta::Si, 0, 1, false, true},
         // The old printer had answered a number past its next one for the ticket.
-        {"1", "3", Dialogos::Respuesta::Si, 3, 0, true},        {"1", "4", Dialogos::Respuesta::Si, 3, 3, false},
-        {"", "4", Dialogos::Respuesta::No, 3, 0, false},
+        {"1", "3", Dialogos::Respuesta::Si, 3, 0, true, false},        {"1", "4", Dialogos::Respuesta::Si, 3, 3, false, false},
+        {"", "4", Dialogos::Respuesta::No, 3, 0, false, false},
     };
     int n = 0;
     for (const auto& caso : casos) {
         const QString referencia = QStringLiteral("X%1").arg(++n);
         const std::string cual = std::string("respuesta '") + caso.ahora + "', punto de venta " + caso.punto + ", respondido " +
-                                 std::to_string(caso.respondido);
+                                 std::to_string(caso.respondido) + (caso.sin_punto ? ", respondido sin punto de venta" : "");
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("3"));
         // Each case's old printer had numbers of its own, so that no case's ticket is another's.
         const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), 0),
@@ -827,6 +828,11 @@ TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMos
             ASSERT_TRUE(QFile::exists(ruta)) << cual;
         }
         ultimo = QString::fromLatin1(caso.ahora);
+        if (caso.sin_punto) {
+            dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+            guardar_ventas_pendientes();
+            ASSERT_TRUE(QFile::exists(ruta)) << cual;
+        }
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QString::fromLatin1(caso.punto));
         dialogos.llamadas.clear();
         dialogos.respuestas = {caso.respuesta};
