@@ -270,16 +270,20 @@ DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QS
     const QString guardar_con = QStringLiteral("el ticket ") + ticket + QStringLiteral(" de aquella impresora");
     Sujeto sujeto = venta_o_nota(false);
     sujeto.al_liberar += QStringLiteral(". Si aquella impresora lo hubiera impreso, ese ticket quedaría fuera de los libros");
+    const QString impide = ya_guardado(guardar_con, guardada, sujeto);
+    // Setting that printer up again may be out of reach (it broke, it went for repair): its paper
+    // answers as well.
+    const QString bloquea = QStringLiteral("Mientras tanto no se imprime otro ticket; ") +
+                            (impide.isEmpty() ? QStringLiteral("decídalo con Sí o No según el papel de aquella impresora, o vuelva a configurarla")
+                                              : QStringLiteral("vuelva a configurar aquella impresora")) +
+                            QStringLiteral(" en «Configuración Impresora Fiscal» para que diga si lo imprimió.");
     const DecisionCajero decision = preguntar(
         QStringLiteral("El ticket de esta venta quedó sin decidir en la impresora fiscal ") + impresora +
             QStringLiteral(", que ya no es la configurada (") + configurada +
             QStringLiteral("): sólo aquella impresora dice si lo imprimió, y la configurada ahora no puede decirlo."),
-        pedido_texto, tiene, guardar_con,
-        QStringLiteral("Mientras tanto no se imprime otro ticket; vuelva a configurar aquella impresora en «Configuración Impresora Fiscal» para "
-                       "que diga si lo imprimió."),
-        ya_guardado(guardar_con, guardada, sujeto), sujeto);
+        pedido_texto, tiene, guardar_con, bloquea, impide, sujeto);
     anotar_decision(decision, QStringLiteral("el ticket ") + ticket + QStringLiteral(" de la impresora fiscal ") + impresora, venta, guardar_con,
-                    ya_guardado(guardar_con, guardada, sujeto), sujeto);
+                    impide, sujeto);
     return decision;
 }
 

@@ -113,6 +113,17 @@ qlonglong numero_de_ticket(const QString& texto) {
 // The point of sale configured now.
 QString punto_de_venta_configurado() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed(); }
 
+// Whether a point of sale other than the sale's is configured now: that of a printer put in the
+// place of the one that printed the sale's ticket.
+bool otro_punto_de_venta(const Pendiente& p) {
+    const QString configurado = punto_de_venta_configurado();
+    return !configurado.isEmpty() && configurado.toLongLong() != columna(p.venta, "Puntoventa").toString().trimmed().toLongLong();
+}
+
+const QString kSiFueReemplazada = QStringLiteral(
+    "; si la impresora fue reemplazada por una nueva, configure el punto de venta de la nueva en «Configuración Impresora Fiscal» y se le "
+    "preguntará si la anterior imprimió este ticket");
+
 // Why the printer's number `numero` cannot be the ticket's in the books at the sale's point of
 // sale ("" when it can): every number its series holds there is not below it. A ticket printed
 // after those has a higher one; a number just at the top is an answer behind its time, one
@@ -153,8 +164,7 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
     if (!pasado.isEmpty()) {
         const QString configurado = punto_de_venta_configurado();
         const QString punto = columna(p.venta, "Puntoventa").toString();
-        if (configurado.isEmpty() || configurado.toLongLong() == punto.trimmed().toLongLong() ||
-            n <= mayor_guardado_de_serie(p.venta, configurado)) {
+        if (!otro_punto_de_venta(p) || n <= mayor_guardado_de_serie(p.venta, configurado)) {
             v.causa = pasado;
             return v;
         }
@@ -177,14 +187,14 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
 // one, comes from another printer put in that one's place. Once the point of sale configured is
 // another than the sale's (the new printer's), the printer that was asked is gone, and the clerk,
 // with its paper at hand, says whether it printed the ticket; until then the ticket waits (`v`),
-// the clerk told how to go on.
-Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v) {
-    const QString configurado = punto_de_venta_configurado();
-    if (configurado.isEmpty() || configurado.toLongLong() == columna(p.venta, "Puntoventa").toString().trimmed().toLongLong()) {
-        v.causa += QStringLiteral("; si la impresora fue reemplazada por una nueva, configure el punto de venta de la nueva en «Configuración "
-                                  "Impresora Fiscal» y se le preguntará si la anterior imprimió este ticket");
+// the clerk told how to go on. The number the new printer answers now (`ahora`), kept for the
+// ticket while its point of sale was not set, is that printer's own.
+Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v, const QString& ahora) {
+    if (!otro_punto_de_venta(p)) {
+        v.causa += kSiFueReemplazada;
         return v;
     }
+    if (mismo_numero(p.numero_respondido, ahora)) p.numero_respondido.clear();
     return decidir_ticket_de_otra_impresora(p, impresora_configurada());
 }
 
@@ -277,9 +287,15 @@ Veredicto decidir_ticket(Pendiente& p) {
         v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la ") + serie_legible(p.letra) + QStringLiteral(" el ") +
                   (ahora->isEmpty() ? QStringLiteral("0") : *ahora) + QStringLiteral(", pero para este ticket ya había informado el ") +
                   p.numero_respondido + QStringLiteral(": su respuesta está atrasada");
+        // Behind the number from before the print, or with the point of sale of a printer in its
+        // place configured: the printer that answered for the ticket is gone.
+        if (numero_de_ticket(*ahora) < numero_de_ticket(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v, *ahora);
         return v;
     }
-    if (ahora && !tras_cancelar) anotar_respondido(p, *ahora);
+    // Once a printer in the sale's printer's place has its point of sale set, a number of its own
+    // past the next one answers nothing about the ticket, which its next one may still be (printed
+    // there before its point of sale was set).
+    if (ahora && !tras_cancelar && !(otro_punto_de_venta(p) && !es_el_siguiente(*ahora, p.ultimo_impresora))) anotar_respondido(p, *ahora);
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
         return v;
@@ -287,7 +303,7 @@ Veredicto decidir_ticket(Pendiente& p) {
     // A printer's number never goes back to none: an empty answer after one is no answer.
     if (ahora->isEmpty() && !mismo_numero(*ahora, p.ultimo_impresora)) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
-        return de_una_impresora_reemplazada(p, v);
+        return de_una_impresora_reemplazada(p, v, *ahora);
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
         if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) {
@@ -337,7 +353,7 @@ Veredicto decidir_ticket(Pendiente& p) {
                   (mismo_numero(p.ultimo_impresora, QString())
                        ? QStringLiteral(", que no es el primero de la letra")
                        : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
-        if (numero_de(*ahora) < numero_de(p.ultimo_impresora)) return de_una_impresora_reemplazada(p, v);
+        if (numero_de(*ahora) < numero_de(p.ultimo_impresora) || otro_punto_de_venta(p)) return de_una_impresora_reemplazada(p, v, *ahora);
         // A number its series at this point of sale has passed is no ticket printed now.
         if (const QString pasado = numero_ya_pasado(p, numero_de(*ahora)); !pasado.isEmpty()) {
             v.causa += QStringLiteral("; ") + pasado;
@@ -345,8 +361,10 @@ Veredicto decidir_ticket(Pendiente& p) {
             return v;
         }
         // Past the next one: the pending sale blocks the printer, whose number will not move
-        // again by itself, so the clerk, shown both numbers, decides.
+        // again by itself, so the clerk, shown both numbers, decides; a new printer's number says
+        // nothing about the ticket, which the clerk is told how to decide then.
         v.numero = *ahora;
+        v.causa += kSiFueReemplazada;
         return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
                                                             venta_guardada_con_ticket(p.venta, *ahora)));
     }

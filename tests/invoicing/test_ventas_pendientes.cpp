@@ -786,36 +786,58 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
 }
 
 // A printer replaced by another of its model on its port while a ticket waits: the new one's
-// number is below the one from before the print (or none), which no printer's number does. Until
-// the new printer's point of sale is set the ticket waits, the clerk told so; once it is, the
-// clerk, with the old printer's paper at hand, says whether that one printed it (stored as its
-// next ticket at its point of sale), not (released), or leaves it for later.
+// number is below the one from before the print (or none), which no printer's number does, or
+// past the next one. Until the new printer's point of sale is set the ticket waits, the clerk told
+// so; once it is, the clerk, with the old printer's paper at hand, says whether that one printed
+// it (stored as its next ticket at its point of sale, or as the number it answered for it before
+// it was replaced), not (released), or leaves it for later.
 TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMostrador) {
     const struct {
         const char* ahora;  // the new printer's answer
         const char* punto;  // the point of sale configured
         Dialogos::Respuesta respuesta;
-        bool guardada;  // stored, as the old printer's next ticket
-        bool queda;     // its record still waits
+        int respondido;  // past the old printer's number before the print, its earlier answer (0: none)
+        int guardada;    // past that number, the one stored at the old point of sale (0: not stored)
+        bool queda;      // its record still waits
+        bool sin_punto;  // the new printer answered before its point of sale was set, the clerk leaving it for later
     } casos[] = {
-        {"1", "3", Dialogos::Respuesta::Si, false, true},  {"", "3", Dialogos::Respuesta::Si, false, true},
-        {"1", "4", Dialogos::Respuesta::Si, true, false},  {"", "4", Dialogos::Respuesta::No, false, false},
-        {"1", "4", Dialogos::Respuesta::Cancelar, false, true},
+        {"1", "3", Dialogos::Respuesta::Si, 0, 0, true, false},        {"", "3", Dialogos::Respuesta::Si, 0, 0, true, false},
+        {"1", "4", Dialogos::Respuesta::Si, 0, 1, false, false},       {"", "4", Dialogos::Respuesta::No, 0, 0, false, false},
+        {"1", "4", Dialogos::Respuesta::Cancelar, 0, 0, true, false},
+        // The new printer's number above the old one's.
+        {"99", "3", Dialogos::Respuesta::Cancelar, 0, 0, true, false}, {"99", "4", Dialogos::Respuesta::Si, 0, 1, false, false},
+        {"99", "4", Dialogos::Respuesta::No, 0, 0, false, false},      {"99", "4", Dialogos::Respuesta::Si, 0, 1, false, true},
+        // The old printer had answered a number past its next one for the ticket.
+        {"1", "3", Dialogos::Respuesta::Si, 3, 0, true, false},        {"1", "4", Dialogos::Respuesta::Si, 3, 3, false, false},
+        {"", "4", Dialogos::Respuesta::No, 3, 0, false, false},
     };
     int n = 0;
     for (const auto& caso : casos) {
         const QString referencia = QStringLiteral("X%1").arg(++n);
-        const std::string cual = std::string("respuesta '") + caso.ahora + "', punto de venta " + caso.punto;
+        const std::string cual = std::string("respuesta '") + caso.ahora + "', punto de venta " + caso.punto + ", respondido " +
+                                 std::to_string(caso.respondido) + (caso.sin_punto ? ", respondido sin punto de venta" : "");
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("3"));
         // Each case's old printer had numbers of its own, so that no case's ticket is another's.
         const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), 0),
                                                       QString::number(10 * n));
+        if (caso.respondido != 0) {
+            // The old printer's answer, the clerk leaving it for later.
+            ultimo = QString::number(10 * n + caso.respondido);
+            dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+            guardar_ventas_pendientes();
+            ASSERT_TRUE(QFile::exists(ruta)) << cual;
+        }
         ultimo = QString::fromLatin1(caso.ahora);
+        if (caso.sin_punto) {
+            dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+            guardar_ventas_pendientes();
+            ASSERT_TRUE(QFile::exists(ruta)) << cual;
+        }
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QString::fromLatin1(caso.punto));
         dialogos.llamadas.clear();
         dialogos.respuestas = {caso.respuesta};
         guardar_ventas_pendientes();
-        EXPECT_EQ(guardadas(referencia), caso.guardada ? QString::number(10 * n + 1) : QString()) << cual;
+        EXPECT_EQ(guardadas(referencia), caso.guardada != 0 ? QString::number(10 * n + caso.guardada) : QString()) << cual;
         EXPECT_EQ(QFile::exists(ruta), caso.queda) << cual;
         const bool nueva = qstrcmp(caso.punto, "3") != 0;
         const QString preguntado = dialogos.llamadas.isEmpty() ? QString() : dialogos.llamadas[0].texto;
@@ -823,7 +845,12 @@ TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMos
                                                      "punto de venta 4)")),
                   nueva)
             << cual << preguntado.toStdString();
-        if (caso.guardada) {
+        // That printer may be beyond setting up again: its paper decides as well.
+        EXPECT_EQ(preguntado.contains(QStringLiteral("Cancelar: decidirlo más tarde. Mientras tanto no se imprime otro ticket; decídalo con Sí o No "
+                                                     "según el papel de aquella impresora")),
+                  nueva)
+            << cual << preguntado.toStdString();
+        if (caso.guardada != 0) {
             EXPECT_EQ(filas_clientes(QStringLiteral("SELECT CAST(Puntoventa AS INTEGER) FROM Brisolvek_facturas WHERE nro_referencia = ?"), {referencia}),
                       QStringList{QStringLiteral("3")})
                 << cual;
