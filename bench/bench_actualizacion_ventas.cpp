@@ -257,7 +257,8 @@ void piso_restaurar(Desnuda& d, const QString& backup, bool facturas, bool sobre
 }
 
 // The restore of the backup's sales, or of its payment methods alone, into `destino`'s
-// file; the program's restore and its floor in turns.
+// file; the program's restore and its floor in turns, with how far each takes the process's
+// resident peak (memoria_MB, memoria_piso_MB).
 void restaurar(benchmark::State& state, const QString Entorno::*destino, bool facturas, Restauracion_Backup::Modo modo) {
     Entorno& e = entorno();
     if (!e.listo) return state.SkipWithError("no se pudo preparar la base");
@@ -265,16 +266,40 @@ void restaurar(benchmark::State& state, const QString Entorno::*destino, bool fa
     const QList<Restauracion_Backup::Pedido> pedidos = {
         {facturas ? QStringLiteral("facturas") : QStringLiteral("Brisolvek_FormasDePago"), modo}};
     int fallas = 0;
+    // How far each call takes the resident peak above the set it starts from, the largest of
+    // the run: its start taken before the call, untimed, and its peak read as it ends.
+    double inicio = 0, memoria = 0, memoriaPiso = 0;
+    const auto desde_aqui = [&inicio] {
+        malloc_trim(0);
+        reiniciar_pico();
+        inicio = pico_mb();
+    };
     Piso_Motor::en_turnos(
-        state, 1, [&] { Restauracion_Backup::restaurar_tablas(e.backup, pedidos); },
+        state, 1,
         [&] {
-            Desnuda d(e.piso);
-            piso_restaurar(d, e.backup, facturas, sobre, !facturas);
-            fallas += d.fallas();
+            Restauracion_Backup::restaurar_tablas(e.backup, pedidos);
+            memoria = std::max(memoria, pico_mb() - inicio);
         },
-        [&] { Entorno::poner(e.*destino, e.base); }, [&] { Entorno::poner(e.*destino, e.piso); });
+        [&] {
+            {
+                Desnuda d(e.piso);
+                piso_restaurar(d, e.backup, facturas, sobre, !facturas);
+                fallas += d.fallas();
+            }
+            memoriaPiso = std::max(memoriaPiso, pico_mb() - inicio);
+        },
+        [&] {
+            Entorno::poner(e.*destino, e.base);
+            desde_aqui();
+        },
+        [&] {
+            Entorno::poner(e.*destino, e.piso);
+            desde_aqui();
+        });
     if (fallas) state.SkipWithError("el piso falló");
     state.counters["ventas"] = double(ventas_pedidas());
+    state.counters["memoria_MB"] = memoria;
+    state.counters["memoria_piso_MB"] = memoriaPiso;
 }
 
 // A new shop's file takes the year's sales.

@@ -5,6 +5,9 @@
 //     sale, in turns with the bare engine running the same statement and reading every row
 //     (target: within 1.5 times its floor, the ratio no larger at ten times the sales), with
 //     how far one search takes the process's resident peak (memoria_MB) beside its floor's;
+//   - the first search after the program starts (a process of its own, the customer file out
+//     of the system's cache), from a month before the last sale and over every sale, in turns
+//     with the bare engine in the same state, with each process's resident peak (VmHWM);
 //   - the statement alone through the search's own reading, for the search matching all;
 //   - a 1,000-line stored sale loaded into a cart against a lists database of 1,000,000
 //     articles (under 1 s).
@@ -13,7 +16,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "carts/busqueda_facturas.h"
 #include "carts/carrito_guardado.h"
@@ -110,6 +115,73 @@ BENCHMARK(BM_busqueda_de_un_mes)->Unit(benchmark::kMillisecond)->Iterations(10)-
 
 void BM_busqueda_de_todas(benchmark::State& state) { buscar(state, QDate(2023, 1, 1)); }
 BENCHMARK(BM_busqueda_de_todas)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One run of busqueda_en_frio (beside this program) on the working folder, the customer file
+// dropped from the system's cache first: the search's time in nanoseconds as it took it
+// (-1 on a failure), what it read, and its process's resident peak before and after it.
+struct EnFrio {
+    double ns = -1;
+    qint64 filas = 0;
+    double antes_mb = 0;
+    double pico_mb = 0;
+    double disco_mb = 0;
+};
+
+EnFrio buscar_en_otro_proceso(const QStringList& argumentos) {
+    EnFrio r;
+    if (!olvidar_en_cache(entorno().carpeta.filePath(DB_Functions::kArchivoClientes))) return r;
+    QProcess proceso;
+    proceso.start(QCoreApplication::applicationDirPath() + QStringLiteral("/busqueda_en_frio"), argumentos);
+    if (!proceso.waitForFinished(-1) || proceso.exitCode() != 0) return r;
+    for (const QByteArray& par : proceso.readAllStandardOutput().trimmed().split(' ')) {
+        const qsizetype igual = par.indexOf('=');
+        const QByteArray clave = par.left(igual), valor = par.mid(igual + 1);
+        if (clave == "ms") r.ns = valor.toDouble() * 1e6;
+        else if (clave == "filas") r.filas = valor.toLongLong();
+        else if (clave == "antes_mb") r.antes_mb = valor.toDouble();
+        else if (clave == "pico_mb") r.pico_mb = valor.toDouble();
+        else if (clave == "disco_mb") r.disco_mb = valor.toDouble();
+    }
+    return r;
+}
+
+// The first search after the program starts, from `inicio`: a process of its own with the
+// customer file open but none of it read yet, in turns with the bare engine's same statement
+// in the same state. Beside the times, each process's resident peak (VmHWM) and how far the
+// search took it, and what each read from the disk.
+void buscar_en_frio(benchmark::State& state, const QDate& inicio) {
+    if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
+    const QStringList programa{entorno().carpeta.path(), inicio.toString(Qt::ISODate), QStringLiteral("-")};
+    const QStringList piso = programa + QStringList{QStringLiteral("--piso"), Carritos::pocas_desde(inicio) ? QStringLiteral("1") : QStringLiteral("0")};
+    EnFrio delPrograma, delPiso;
+    double crece = 0, crecePiso = 0;
+    bool bien = true;
+    const auto correr = [&bien](const QStringList& argumentos, EnFrio& ultimo, double& crecimiento) {
+        ultimo = buscar_en_otro_proceso(argumentos);
+        bien = bien && ultimo.ns >= 0;
+        crecimiento = std::max(crecimiento, ultimo.pico_mb - ultimo.antes_mb);
+        return std::max(ultimo.ns, 0.0);
+    };
+    Piso_Motor::en_turnos(
+        state, 1, [&] { return correr(programa, delPrograma, crece); }, [&] { return correr(piso, delPiso, crecePiso); });
+    if (!bien) return state.SkipWithError("una búsqueda en su propio proceso falló");
+    // The statement's ten columns, of which the grid shows eight.
+    if (delPrograma.filas * 10 != delPiso.filas) return state.SkipWithError("el programa y el piso no leen las mismas filas");
+    state.counters["filas"] = double(delPrograma.filas);
+    state.counters["ventas"] = double(ventas_pedidas());
+    state.counters["vmhwm_MB"] = delPrograma.pico_mb;
+    state.counters["vmhwm_piso_MB"] = delPiso.pico_mb;
+    state.counters["memoria_MB"] = crece;
+    state.counters["memoria_piso_MB"] = crecePiso;
+    state.counters["disco_MB"] = delPrograma.disco_mb;
+    state.counters["disco_piso_MB"] = delPiso.disco_mb;
+}
+
+void BM_busqueda_en_frio_de_un_mes(benchmark::State& state) { buscar_en_frio(state, ultima_venta(ventas_pedidas()).date().addMonths(-1)); }
+BENCHMARK(BM_busqueda_en_frio_de_un_mes)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_busqueda_en_frio_de_todas(benchmark::State& state) { buscar_en_frio(state, QDate(2023, 1, 1)); }
+BENCHMARK(BM_busqueda_en_frio_de_todas)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The statement alone, without the grid, for the search matching all.
 void BM_consulta_de_todas(benchmark::State& state) {

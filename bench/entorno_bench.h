@@ -11,7 +11,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -138,6 +140,16 @@ inline QString ventas_en_cache(qint64 ventas) {
 inline bool copiar_de_cache(const QString& cache, const QString& archivo, const QString& destino) {
     QFile::remove(destino);
     return QFile::copy(QDir(cache).filePath(archivo), destino) && QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The file `archivo` out of the system's cache, as after the computer is switched on: its
+// pages written, then dropped (only this file's; other files and processes keep theirs).
+inline bool olvidar_en_cache(const QString& archivo) {
+    const int fd = ::open(QFile::encodeName(archivo).constData(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool bien = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return bien;
 }
 
 // The resident-set peak of this process, in megabytes (Linux).

@@ -33,6 +33,7 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <QVariant>
 #include <QVariantList>
 #include <algorithm>
+#include <type_traits>
 
 namespace Piso_Motor {
 
@@ -195,14 +196,20 @@ void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& p
     std::vector<double> tiempos_programa, tiempos_piso, razones;
     QElapsedTimer reloj;
     const auto medir = [&](auto& trabajo, auto& antes) {
-        qint64 ns = 0;
+        double ns = 0;
         for (int i = 0; i < veces; ++i) {
             antes();
-            reloj.start();
-            trabajo();
-            ns += reloj.nsecsElapsed();
+            // A work that answers a number timed itself (nanoseconds): in a process of its
+            // own, whose start is no part of what is measured.
+            if constexpr (std::is_arithmetic_v<decltype(trabajo())>) {
+                ns += double(trabajo());
+            } else {
+                reloj.start();
+                trabajo();
+                ns += double(reloj.nsecsElapsed());
+            }
         }
-        return double(ns) / veces;
+        return ns / veces;
     };
     for (auto _ : state) {
         double p = 0, f = 0;

@@ -371,8 +371,12 @@ private:
     // matched, or none rather than whichever row took that number.
     void repuntar_notas() {
         using namespace Esquema_Clientes;
-        const bool conComprobante = columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(kColumnaAcreditaNumero.toLower());
-        if (conComprobante)
+        const QString numero = kColumnaAcreditaNumero.toLower();
+        const bool conComprobante = columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(numero);
+        // A backup with the voucher's columns brought each note's own with it (a note there
+        // without one credits no electronic invoice): only an older backup's notes are read by
+        // their reference, which over a million sales is seconds of work for nothing.
+        if (conComprobante && !columnas_en(conexion_, kEsquema, kFacturas).contains(numero))
             tx_.ejecutar(QStringLiteral("UPDATE main.Brisolvek_facturas SET ") + sql_llenar_acredita_desde_referencia(kEsquema + QStringLiteral(".Brisolvek_facturas")) +
                              QStringLiteral(" WHERE ID > ? AND tipo = 'Nota de Crédito' AND ") + kColumnaAcreditaNumero + QStringLiteral(" IS NULL"),
                          {base_});

@@ -539,6 +539,64 @@ TEST(RestauracionBackup, CadaNotaDeCreditoSigueConSuFactura) {
     }
 }
 
+// An electronic credit note credits its invoice's voucher through every restore: copied from a
+// backup that carries the voucher (as this version stores a note) and from one of the layout
+// before those columns, where the note names its invoice only by the invoice's ID; either way
+// its reference points at the invoice's new row.
+TEST(RestauracionBackup, UnaNotaElectronicaAcreditaElComprobanteDeSuFactura) {
+    const auto factura = [](int numero) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total, FE_CAE_ID, FE_CAE_numero) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', "
+                                "'caja', %1, '202501011000', 'Factura', 'R%1', 121, '%1', 'CAE%1')")
+                     .arg(numero));
+    };
+    const auto nota = [](int numero, int acreditada) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total, FE_CAE_ID, FE_CAE_numero, acredita_tipo, acredita_letra, acredita_punto_venta, "
+                                "acredita_numero) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', 'caja', %1, '202501011000', "
+                                "'Nota de Crédito', (SELECT CAST(ID AS TEXT) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_ID = "
+                                "'%2'), -50, '%1', 'CAE%1', 'Factura', 'B', 3, %2)")
+                     .arg(numero)
+                     .arg(acreditada));
+    };
+    // Each note by its number, the voucher it credits, and the number of the invoice its
+    // reference points at.
+    const QString notas = t("SELECT n.FE_CAE_ID || '>' || IFNULL(n.acredita_tipo || ' ' || n.acredita_letra || ' ' || n.acredita_punto_venta || "
+                            "' ' || n.acredita_numero, '') || '>' || IFNULL((SELECT f.FE_CAE_ID FROM Brisolvek_facturas f WHERE f.ID = "
+                            "CAST(n.nro_referencia AS INTEGER) AND f.tipo = 'Factura'), '') FROM Brisolvek_facturas n WHERE n.tipo = "
+                            "'Nota de Crédito'");
+    const struct {
+        const char* nombre;
+        Modo modo;
+        bool anterior;
+    } casos[] = {{"sobreescrito", Modo::Sobreescribir, false},
+                 {"agregado", Modo::Agregar, false},
+                 {"sobreescrito desde un backup de antes del comprobante", Modo::Sobreescribir, true},
+                 {"agregado desde un backup de antes del comprobante", Modo::Agregar, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        factura(1);
+        factura(2);
+        nota(901, 1);
+        nota(902, 2);
+        const QString backup = tienda.exportar();
+        if (c.anterior) {
+            modificar(backup, t("DROP INDEX IF EXISTS idx_facturas_acredita"));
+            for (const QString& columna : {Esquema_Clientes::kColumnaAcreditaTipo, Esquema_Clientes::kColumnaAcreditaLetra,
+                                           Esquema_Clientes::kColumnaAcreditaPunto, Esquema_Clientes::kColumnaAcreditaNumero})
+                modificar(backup, t("ALTER TABLE Brisolvek_facturas DROP COLUMN ") + columna);
+        }
+        // Another folder, whose own sale takes the IDs the backup's rows had.
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        factura(50);
+        factura(51);
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), c.modo}});
+        EXPECT_EQ(filas(notas), (QStringList{t("901>Factura B 3 1>1"), t("902>Factura B 3 2>2")}));
+    }
+}
+
 // A credit note waiting in its pending file names its invoice by the invoice's ID, which a
 // restore changes: stored after any restore it refers to the same invoice (by its voucher), or
 // to none when the sales no longer hold it; a file written before it carried the voucher keeps
