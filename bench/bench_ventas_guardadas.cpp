@@ -152,7 +152,7 @@ EnFrio buscar_en_otro_proceso(const QStringList& argumentos) {
 void buscar_en_frio(benchmark::State& state, const QDate& inicio) {
     if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
     const QStringList programa{entorno().carpeta.path(), inicio.toString(Qt::ISODate), QStringLiteral("-")};
-    const QStringList piso = programa + QStringList{QStringLiteral("--piso"), Carritos::pocas_desde(inicio) ? QStringLiteral("1") : QStringLiteral("0")};
+    const QStringList piso = programa + QStringList{QStringLiteral("--piso"), Dias_De_Ventas::pocas_entre(inicio) ? QStringLiteral("1") : QStringLiteral("0")};
     EnFrio delPrograma, delPiso;
     double crece = 0, crecePiso = 0;
     bool bien = true;
