@@ -197,6 +197,12 @@ void frmComentarioReport::Form_Load() {
                                                        Option_exp_excel_, Option_exp_template_, Frame2_, Frame4_})
         w->setEnabled(true);
     cmd_volver_->setText(QStringLiteral("Volver"));
+    // Every showing starts at the comment with Enter confirming. The one instance otherwise
+    // keeps the focus of the showing before: "Volver", once it held it (pressed, or given it when
+    // a sale note's showing disabled the control that had it), is focused again and stays the
+    // button Enter presses.
+    cmd_next_->setDefault(true);
+    t_comentarios_->setFocus(Qt::OtherFocusReason);
     // The three options start unselected, so each selection below runs its handler.
     for (QRadioButton* opcion : {Option_exp_imp_, Option_exp_excel_, Option_exp_template_}) {
         opcion->setAutoExclusive(false);

@@ -46,6 +46,7 @@ struct Estado {
     int limiteMs = kLimiteNormalMs;
     int limitePropioMs = 0;  // tests only: bounds the exchanges that carry their own limit
     bool enCurso = false;
+    QList<QPointer<QNetworkReply>> esperadas;  // the replies being waited for, innermost last
     AreaActualizacion* area = nullptr;
     QSslCertificate confiable;  // tests only
     std::function<std::optional<QHostAddress>(const QString&)> resolver;  // tests only
@@ -151,7 +152,9 @@ void esperar(QNetworkReply* reply, int limiteTotalMs, const std::function<void()
         QObject::connect(&limite, &QTimer::timeout, reply, &QNetworkReply::abort);
         limite.start(limiteTotalMs);
     }
+    estado().esperadas.append(reply);
     if (!reply->isFinished()) bucle.exec(banderas);
+    estado().esperadas.removeAll(reply);
     if (alLeer) alLeer();
 }
 
@@ -428,6 +431,12 @@ void fijar_tiempo_limite(int milisegundos) { estado().limiteMs = milisegundos > 
 void confiar_certificado(const QSslCertificate& certificado) { estado().confiable = certificado; }
 void fijar_resolver(std::function<std::optional<QHostAddress>(const QString&)> resolver) { estado().resolver = std::move(resolver); }
 void fijar_limite_propio(int milisegundos) { estado().limitePropioMs = std::max(0, milisegundos); }
+void vencer_esperas() {
+    // A copy: aborting a reply ends its wait, which takes it off the list.
+    const QList<QPointer<QNetworkReply>> esperadas = estado().esperadas;
+    for (const QPointer<QNetworkReply>& reply : esperadas)
+        if (reply && !reply->isFinished()) reply->abort();
+}
 }  // namespace pruebas
 
 }  // namespace Internet_functions

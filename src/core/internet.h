@@ -125,6 +125,10 @@ void fijar_tiempo_limite(int milisegundos);
 // Bounds the exchanges that carry their own limit (OpcionesPost::limiteMs, the tax
 // authority's) to this many milliseconds at most (0 gives their own limit back).
 void fijar_limite_propio(int milisegundos);
+// Ends every wait for an answer now in progress as its time limit would: a test server that
+// withholds an answer on purpose calls it, so that a slow machine's late answer is never
+// taken for silence and a withheld one costs no time.
+void vencer_esperas();
 // Resolves host names with `resolver` (nullopt: the name is not found) instead of the
 // system's resolver; an empty function gives the system's back.
 void fijar_resolver(std::function<std::optional<QHostAddress>(const QString& nombre)> resolver);

@@ -306,6 +306,37 @@ TEST_F(CarritoADocumento, CerrarLaVentanaDelDialogoSegunElModo) {
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
 
+// A sale note's showing for a known customer, closed with its close box, leaves "Volver" the
+// dialog's default button. At the next quotation Enter from a box still prints ("Imprimir"
+// is the default again), and never goes back as "Volver" would.
+TEST_F(CarritoADocumento, EnterImprimeTrasUnaNotaDeVenta) {
+    dos_lineas(1);
+    frmComentarioReport& d = frmComentarioReport::instancia();
+    al_mostrarse([](frmComentarioReport& dialogo) { dialogo.close(); });
+    carritos->carrito(1)->imprimir->click();
+    d.carrito = 1;
+    d.whocalls = t("NOTADEVENTA");
+    d.razonSocial = t("García Inés");
+    d.tipodoc = t("DNI");
+    d.nrodoc = t("30111222");
+    al_mostrarse([](frmComentarioReport& dialogo) { dialogo.close(); });
+    d.mostrar(ventana.get());
+
+    paginas.clear();
+    d.Cancel = false;
+    bool imprimirPorDefecto = false;
+    al_mostrarse([&imprimirPorDefecto](frmComentarioReport&) {
+        imprimirPorDefecto = control<QPushButton>("cmd_next")->isDefault() && !control<QPushButton>("cmd_volver")->isDefault();
+        QLineEdit* caja = control<QLineEdit>("Text_rz");
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_Return);
+    });
+    carritos->carrito(1)->imprimir->click();
+    EXPECT_TRUE(imprimirPorDefecto);
+    EXPECT_FALSE(d.Cancel);
+    EXPECT_EQ(paginas.size(), 1);
+}
+
 TEST_F(CarritoADocumento, NumeroDeCarritoSinGrillaNoExportaNada) {
     dos_lineas(1);
     frmComentarioReport& d = frmComentarioReport::instancia();

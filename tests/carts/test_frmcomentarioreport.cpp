@@ -32,6 +32,8 @@ protected:
         d.Cancel = false;
         d.razonSocial = d.tipodoc = d.nrodoc = d.Domicilio = d.Provincia = d.descuento = QString();
     }
+    // A test that shows the one instance leaves it hidden, as every way out of it does.
+    ~FrmComentarioReportPrueba() override { d.hide(); }
     template <typename T>
     T* c(const char* nombre) const {
         return d.findChild<T*>(QString::fromLatin1(nombre));
@@ -122,9 +124,9 @@ TEST_F(FrmComentarioReportPrueba, OpcionesElegidasPorElProgramaCorrenSuManejador
 
 TEST_F(FrmComentarioReportPrueba, EnterDesdeElNumeroLoValidaAntesDeConfirmar) {
     d.Form_Load();
-    d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    // Made the active window as the other tests of the dialog make it: a test before may have
+    // left the system's active window on it, so that showing it again activates nothing.
+    ASSERT_TRUE(DescuentosPrueba::activar(d));
     c<QComboBox>("Combo_tipo_doc")->setEditText(QStringLiteral("CUIT"));
     QLineEdit* numero = c<QLineEdit>("Text_cuit");
     numero->setFocus();

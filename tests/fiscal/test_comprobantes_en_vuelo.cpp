@@ -1405,7 +1405,6 @@ public:
         preparar_tienda_afip();
         afip.emitir_ticket();
         afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), kTipoNota)] = kNotasDesde;
-        Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
         asentada_.emplace();
         // The invoices credited were issued before, elsewhere.
         verificador_.alcance = QStringLiteral("Puntoventa <> '") + kPuntoAnterior + QLatin1Char('\'');

@@ -186,8 +186,6 @@ TEST_F(VentaElectronicaDialogo, CantidadConCuatroDecimalesSeAutoriza) {
 // cart goes, and neither a restart nor anything else asks for another voucher.
 TEST_F(VentaElectronicaDialogo, RespuestaPerdidaTrasAutorizarGuardaLaVentaUnaVez) {
     carrito.agregar({"1", "Pintura", "121", "121", "21"});
-    // A withheld answer ends the client's wait within a second, not the fixture's limit.
-    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(1000));
     const struct {
         const char* nombre;
         Perdida perdida;
@@ -255,8 +253,6 @@ TEST_F(VentaElectronicaDialogo, SinSaberSiSeAutorizoLaSegundaPulsacionNoPideOtro
 // the sale with its CAE, or, for a voucher the service does not hold, drops it and says so.
 TEST_F(VentaElectronicaDialogo, SinSaberAlCerrarSeDecideAlAbrir) {
     carrito.agregar({"1", "Pintura", "121", "121", "21"});
-    // A withheld answer ends the client's wait within a second, not the fixture's limit.
-    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(1000));
     const struct {
         const char* nombre;
         Forma forma;  // what the voucher request met

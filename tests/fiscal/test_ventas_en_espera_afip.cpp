@@ -59,8 +59,6 @@ protected:
                  {"IF_Modelo", "Factura Electronica A.F.I.P."}});
         preparar_tienda_afip();
         afip.emitir_ticket();
-        // A service that keeps silent is given up on quickly.
-        Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
         ventana = std::make_unique<frmMain>();
         Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
     }

@@ -492,8 +492,6 @@ TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
 // and a restart finds nothing left to do.
 TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
     using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
-    // A withheld answer ends the client's wait within a second, not the fixture's limit.
-    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(1000));
     int numero = 0;
     const struct {
         Perdida perdida;

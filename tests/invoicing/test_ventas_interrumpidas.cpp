@@ -63,12 +63,23 @@ TEST(VentasInterrumpidas, UnCorteEnCualquierMomentoNoDejaMediaVenta) {
         QProcess proceso;
         proceso.start(ayudante, {QString::number(rng()), QString::number(ronda)});
         ASSERT_TRUE(proceso.waitForStarted());
-        const int demora = 50 + static_cast<int>(rng() % 450);
-        ASSERT_FALSE(proceso.waitForFinished(demora)) << proceso.readAllStandardOutput().toStdString();
+        // The cut falls at a moment counted from the helper's own progress, not from its start,
+        // which a loaded machine delays: from its first store, or every third round from its
+        // first committed sale, so that some rounds always leave sales to check.
+        QByteArray salida;
+        const QByteArray senal = ronda % 3 == 2 ? QByteArrayLiteral("COMMIT ") : QByteArrayLiteral("LISTO\n");
+        while (!salida.contains(senal)) {
+            ASSERT_NE(proceso.state(), QProcess::NotRunning) << salida.toStdString();
+            proceso.waitForReadyRead(1000);
+            salida += proceso.readAllStandardOutput();
+        }
+        const int demora = static_cast<int>(rng() % 450);
+        ASSERT_FALSE(proceso.waitForFinished(demora)) << (salida + proceso.readAllStandardOutput()).toStdString();
         ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
         proceso.waitForFinished();
         Proceso_Hijo::revisar_salida(ayudante, proceso.readAllStandardError());
-        for (const QString& linea : QString::fromUtf8(proceso.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        salida += proceso.readAllStandardOutput();
+        for (const QString& linea : QString::fromUtf8(salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList partes = linea.split(QLatin1Char(' '));
             ASSERT_NE(partes[0], QStringLiteral("ERROR")) << linea.toStdString();
             if (partes[0] == QLatin1String("CAE")) caes << partes[1];

@@ -108,8 +108,11 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
       produccion(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
       servicioEsperado_(servicioEsperado) {
     Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
-    // An answer the fake withholds ends the client's wait soon, not after the service's limit.
+    // An answer the fake withholds ends the client's wait at once; the bound is only a net for
+    // a test gone wrong, never what tells a late answer from a lost one.
     Internet_functions::pruebas::fijar_limite_propio(espera_prueba(kLimiteRespuestaMs));
+    servidor.vencer_al_retener(true);
+    produccion.vencer_al_retener(true);
     for (const QString& clave : {Internet_functions::kClaveUrlWsaaHomologacion, Internet_functions::kClaveUrlWsfeHomologacion,
                                  Internet_functions::kClaveUrlPadronHomologacion})
         INI_Functions::grabar_parametro_ini(clave, url_base());

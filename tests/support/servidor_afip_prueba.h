@@ -104,8 +104,9 @@ public:
         bool credencialValida = false;  // a token and sign the register's login issued
     };
 
-    // While it lives the client waits at most this long for one of its answers.
-    static constexpr int kLimiteRespuestaMs = 3000;
+    // While it lives the client waits at most this long for one of its answers. A withheld
+    // answer ends the wait at once, so this bounds only a test gone wrong.
+    static constexpr int kLimiteRespuestaMs = 30000;
 
     explicit ServidorAfipPrueba(const QString& servicioEsperado = QStringLiteral("wsfe"));
     ~ServidorAfipPrueba();

@@ -1,5 +1,7 @@
 #include "support/servidor_http_prueba.h"
 
+#include "core/internet.h"
+
 #include <QHostAddress>
 #include <QPointer>
 #include <QTimer>
@@ -115,7 +117,10 @@ void ServidorHttpPrueba::contestar(QTcpSocket* socket, const PeticionHttp& petic
     if (fijas_.contains(peticion.ruta)) respuesta = fijas_.value(peticion.ruta);
     else if (manejador_) respuesta = manejador_(peticion);
     else respuesta = RespuestaPrueba{404, "no encontrado", {}, false, false};
-    if (respuesta.sin_respuesta) return;
+    if (respuesta.sin_respuesta) {
+        if (vencerAlRetener_) Internet_functions::pruebas::vencer_esperas();
+        return;
+    }
 
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(respuesta.estado) + " Estado\r\n";
     for (const auto& [clave, valor] : respuesta.encabezados) salida += clave + ": " + valor + "\r\n";

@@ -78,6 +78,11 @@ public:
     // The answer for requests that no fixed answer covers.
     void responder_con(std::function<RespuestaPrueba(const PeticionHttp&)> manejador);
 
+    // A withheld answer ends the client's wait at once, as its time limit would, instead of
+    // leaving the limit to end it: for a peer whose silence stands for a lost answer, not for
+    // the client's limit under test.
+    void vencer_al_retener(bool vencer) { vencerAlRetener_ = vencer; }
+
     const QList<PeticionHttp>& peticiones() const { return peticiones_; }
     // The requests to that path, in order.
     QList<PeticionHttp> peticiones_a(const QString& ruta) const;
@@ -91,6 +96,7 @@ private:
 
     std::unique_ptr<QTcpServer> servidor_;
     bool tls_ = false;
+    bool vencerAlRetener_ = false;
     QMap<QByteArray, RespuestaPrueba> fijas_;
     std::function<RespuestaPrueba(const PeticionHttp&)> manejador_;
     QMap<QTcpSocket*, QByteArray> pendientes_;

@@ -3,6 +3,7 @@
 // Some sales replace an earlier one by reference; some carry a simulated CAE, announced
 // as "CAE <cae>" once the sale's pending file is written. Each committed sale is announced
 // as "COMMIT <reference> <id> <lines>". The header's cart name records its line count.
+// "LISTO" says the customer database is open and the first sale is about to be stored.
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     std::mt19937 rng(static_cast<std::mt19937::result_type>(std::strtoul(argv[1], nullptr, 10)));
     const QString ronda = QString::fromLatin1(argv[2]);
     const char* const tipos[] = {"Factura", "Factura a emitir", "Carrito", "Nota de Crédito", "Crédito"};
+    DB_Functions::obtener_filas(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas"), QStringLiteral("internal"));
+    anunciar(QStringLiteral("LISTO"));
     for (int k = 0;; ++k) {
         const int lineas = 1 + static_cast<int>(rng() % 20);
         DatosCabecera c;
