@@ -63,7 +63,7 @@ struct CarritoBench {
     QLabel total;
     Carritos::Carrito carrito;
     CarritoBench() {
-        Carritos::preparar_grilla_carrito(grilla, 1);
+        Carritos::preparar_grilla_carrito(grilla);
         carrito.numero = 1;
         carrito.grilla = &grilla;
         carrito.total = &total;

@@ -196,7 +196,7 @@ void BM_cargar_venta_de_mil_lineas(benchmark::State& state) {
     if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
     ListGrid grilla;
     QLabel total;
-    Carritos::preparar_grilla_carrito(grilla, 2);
+    Carritos::preparar_grilla_carrito(grilla);
     Carritos::Carrito carrito;
     carrito.numero = 2;
     carrito.grilla = &grilla;

@@ -12,33 +12,38 @@ namespace {
 using General_Functions::kCrLf;
 const QString kTab = QStringLiteral("\t");
 
-// A grid text in its column of the table: one line of the mail whatever the text holds.
-QString campo(const QString& texto, int ancho) { return columna_en_una_linea(texto, ancho, false); }
+// The table's lines, each after a tab and ending with the line break.
+QString lineas_tabla(const std::vector<ColumnaTabla>& columnas, const QStringList& encabezado, const std::vector<QStringList>& filas) {
+    QString texto;
+    for (const QString& linea : tabla_texto(columnas, encabezado, filas)) texto += kTab + linea + kCrLf;
+    return texto;
+}
 
 QString tabla_pedidos(const ListGrid& g) {
     QString texto = QStringLiteral("Estimados ") + texto_en_una_linea(g.CellText(0, 0)) + QStringLiteral(",") + kCrLf + kCrLf +
                     QStringLiteral("Solicitamos los siguientes artículos ") + kCrLf + kCrLf;
-    texto += kTab + campo(QStringLiteral("Código"), 13) + campo(QStringLiteral("Artículo"), 50) + QStringLiteral("Cantidad") + kCrLf;
-    for (int r = 0; r < g.Rows(); ++r) {
-        if (!g.RowChecked(r)) continue;
-        texto += kTab + campo(g.CellText(r, 2) + QStringLiteral(" "), 13) + campo(g.CellText(r, 3), 50) + texto_en_una_linea(g.CellText(r, 7)) +
-                 kCrLf;
-    }
-    return texto;
+    std::vector<QStringList> filas;
+    for (int r = 0; r < g.Rows(); ++r)
+        if (g.RowChecked(r)) filas.push_back({g.CellText(r, 2) + QStringLiteral(" "), g.CellText(r, 3), g.CellText(r, 7)});
+    return texto + lineas_tabla({{13}, {50}, {0}}, {QStringLiteral("Código"), QStringLiteral("Artículo"), QStringLiteral("Cantidad")}, filas);
 }
 
 QString tabla_pagos(const ListGrid& g) {
     static const int kAnchos[] = {20, 25, 25, 45, 10, 10, 10, 15};
     static const char* const kTitulos[] = {"Fecha", "Movimiento", "Razón Social", "Operación", "Monto", "Adeudato", "Pagada", "Vencimiento"};
-    QString texto = QStringLiteral("Buenos días, ") + kCrLf + kCrLf + kTab;
-    for (int c = 0; c < 8; ++c) texto += campo(QString::fromUtf8(kTitulos[c]), kAnchos[c]);
-    texto += kCrLf;
-    for (int r = 0; r < g.Rows(); ++r) {
-        texto += kTab;
-        for (int c = 0; c < 8; ++c) texto += campo(g.CellText(r, c + 1), kAnchos[c]);
-        texto += kCrLf;
+    std::vector<ColumnaTabla> columnas;
+    QStringList encabezado;
+    for (int c = 0; c < 8; ++c) {
+        columnas.push_back({kAnchos[c]});
+        encabezado << QString::fromUtf8(kTitulos[c]);
     }
-    return texto;
+    std::vector<QStringList> filas;
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList fila;
+        for (int c = 0; c < 8; ++c) fila << g.CellText(r, c + 1);
+        filas.push_back(fila);
+    }
+    return QStringLiteral("Buenos días, ") + kCrLf + kCrLf + lineas_tabla(columnas, encabezado, filas);
 }
 
 }  // namespace

@@ -212,9 +212,10 @@ void Inicializar_ListGrid_pedidos(frmMain& ventana) {
 
     ListGrid& g = *p->DataGridViewPedidos;
     g.ClearAll();
-    const QString almohadilla = QStringLiteral("#");
+    // The supplier's texts as written ("00123" stays so); the ID a number.
     auto fija = [&](const char* titulo, double ancho, int alineacion, int tipo) {
-        g.AddColumn(QString::fromUtf8(titulo), ancho, alineacion, tipo, almohadilla, QString(), 4, false, 0, true, true);
+        g.AddColumn(QString::fromUtf8(titulo), ancho, alineacion, tipo, tipo == 0 ? ListGridCodigos::kFormatoTexto : QStringLiteral("#"), QString(),
+                    4, false, 0, true, true);
     };
     fija("Proveedor", 1400, 4, 0);
     fija("Rubro", 1000, 4, 0);

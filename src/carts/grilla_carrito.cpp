@@ -43,14 +43,15 @@ void fijar_apariencia(ListGrid& g) {
 
 }  // namespace
 
-void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
+void preparar_grilla_carrito(ListGrid& g) {
     g.SetRedraw(false);
     g.ClearAll();
     fijar_apariencia(g);
     // The quantity is wide enough for its totals line, "Cant. Art.:" and a count with decimals.
     // Shown as written, every figure it keeps (Numeros::kCifrasCantidad).
     g.AddColumn(QStringLiteral("Cantidad"), 1500, kIzquierda, kNumero, QStringLiteral("General Number"));
-    g.AddColumn(QStringLiteral("Artículo"), 3500, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
+    // The article's text as the supplier wrote it, on screen and on every print of every cart.
+    g.AddColumn(QStringLiteral("Artículo"), 3500, kIzquierda, kTexto, ListGridCodigos::kFormatoTexto);
     // The article text is stored with the sale in a text column.
     g.SetColMaxLength(kColArticulo, Esquema_Clientes::kAnchoTexto);
     // Money with its cents; an unrounded price shows its further decimals.

@@ -17,10 +17,10 @@ namespace Carritos {
 struct Carrito;
 
 // Empties the grid of rows and columns and sets the cart columns and the totals line
-// ("Cant. Art.:" under the quantity, "Total:" under the amount). Carts 2 to 4 show the
-// article through the display format "#"; cart 1 shows it as it is. The amount column and
-// its total are shown with 2 decimals ("0.00"); the cells keep the unrounded amounts.
-void preparar_grilla_carrito(ListGrid& grilla, int nro_carrito);
+// ("Cant. Art.:" under the quantity, "Total:" under the amount). Every cart shows the
+// article as written (ListGridCodigos::kFormatoTexto). The amount column and its total are
+// shown with 2 decimals ("0.00"); the cells keep the unrounded amounts.
+void preparar_grilla_carrito(ListGrid& grilla);
 
 // A line's amount: quantity × unit price worked exactly from the numbers' plain texts, as
 // plain number text, unrounded ("104855,125" for 12,5 × 8388,41).

@@ -52,16 +52,21 @@ QString cuerpo_presupuesto(const std::vector<QStringList>& filas, const QString&
                      kCrLf + kCrLf;
     const std::vector<Columna> cols = columnas(naming);
     if (!cols.empty()) {
-        QString encabezado = QStringLiteral("\t");
-        for (const Columna& c : cols) encabezado += General_Functions::columna_en_una_linea(c.titulo, c.ancho, false);
-        cuerpo += encabezado + kCrLf;
-        for (const QStringList& fila : filas) {
-            QString linea = QStringLiteral("\t");
-            // A description's line break or tab would start another line or move the prices.
-            for (const Columna& c : cols)
-                linea += General_Functions::columna_en_una_linea(fila.value(c.celda) + c.agregado, c.ancho, c.a_derecha);
-            cuerpo += linea + kCrLf;
+        std::vector<General_Functions::ColumnaTabla> tabla;
+        QStringList encabezado;
+        for (const Columna& c : cols) {
+            tabla.push_back({c.ancho, c.a_derecha});
+            encabezado << c.titulo;
         }
+        std::vector<QStringList> celdas;
+        for (const QStringList& fila : filas) {
+            QStringList linea;
+            for (const Columna& c : cols) linea << fila.value(c.celda) + c.agregado;
+            celdas.push_back(linea);
+        }
+        // A description's line break or tab would start another line or move the prices; a
+        // code or a price wider than its column would reach the client cut.
+        for (const QString& linea : General_Functions::tabla_texto(tabla, encabezado, celdas)) cuerpo += QStringLiteral("\t") + linea + kCrLf;
     }
     cuerpo += kCrLf + kCrLf + QStringLiteral("Importe Total: $ ") + total + QStringLiteral(" (Todos los precios incluyen IVA)");
     return cuerpo;

@@ -1,6 +1,6 @@
 #pragma once
-// A cart sent as a quotation by mail: a plain-text body with the cart's lines in fixed
-// columns and its total, handed to the user's mail program as one "mailto:" link.
+// A cart sent as a quotation by mail: a plain-text body with the cart's lines in columns and
+// its total, handed to the user's mail program as one "mailto:" link.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -13,7 +13,7 @@ namespace Presupuesto_Mail {
 // naming (setting IF_desc_art; "" counts as "Descripción"), and the total line.
 // `filas` holds the 13 cells of each cart line as the grid shows them; a cell's line break,
 // tab or other control character goes into its line as a blank, so each cart line is one
-// line of the mail.
+// line of the mail. A column is as wide as its widest text: no code, text or figure is cut.
 QString cuerpo_presupuesto(const std::vector<QStringList>& filas, const QString& nombrado, const QString& total);
 
 // The link: the shop's name in the subject and the closing, the body between them. The

@@ -155,7 +155,7 @@ void TabCarritos::Inicializar_ListGrid_carritos(frmMain& ventana) {
     const Enganches_carritos& e = enganches();
     for (int n = 1; n <= kCantidad; ++n) {
         Carrito& c = *carritos->carrito(n);
-        preparar_grilla_carrito(*c.grilla, n);
+        preparar_grilla_carrito(*c.grilla);
         c.total->clear();
         // A button that a later part of the program answers waits disabled until it does.
         c.facturar->setEnabled(bool(e.facturar));

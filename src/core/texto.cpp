@@ -102,8 +102,37 @@ QString rellenar_columna(const QString& texto, int ancho, const QString& relleno
     return columna.replace(QStringLiteral("     "), QStringLiteral("\t"));
 }
 
-QString columna_en_una_linea(const QString& texto, int ancho, bool a_derecha) {
-    return rellenar_columna(texto_en_una_linea(texto), ancho, QStringLiteral(" "), a_derecha);
+QStringList tabla_texto(const std::vector<ColumnaTabla>& columnas, const QStringList& encabezado, const std::vector<QStringList>& filas) {
+    std::vector<qsizetype> anchos;
+    for (const ColumnaTabla& c : columnas) anchos.push_back(std::max(c.ancho, 0));
+    std::vector<QStringList> celdas;
+    celdas.reserve(filas.size() + 1);
+    const auto medir = [&](const QStringList& fila, bool titulos) {
+        QStringList linea;
+        for (std::size_t k = 0; k < columnas.size(); ++k) {
+            linea << texto_en_una_linea(fila.value(qsizetype(k)));
+            if (columnas[k].ancho <= 0) continue;
+            // The blanks a text written from the left ends with are the blank after it already.
+            qsizetype largo = linea.back().size();
+            if (titulos || !columnas[k].a_derecha)
+                while (largo > 0 && linea.back().at(largo - 1) == QLatin1Char(' ')) --largo;
+            anchos[k] = std::max(anchos[k], largo + 1);
+        }
+        celdas.push_back(linea);
+    };
+    medir(encabezado, true);
+    for (const QStringList& fila : filas) medir(fila, false);
+    QStringList lineas;
+    for (std::size_t f = 0; f < celdas.size(); ++f) {
+        QString linea;
+        for (std::size_t k = 0; k < columnas.size(); ++k) {
+            const QString& celda = celdas[f][qsizetype(k)];
+            linea += columnas[k].ancho <= 0 ? celda
+                                            : rellenar_columna(celda, int(anchos[k]), QStringLiteral(" "), f > 0 && columnas[k].a_derecha);
+        }
+        lineas << linea;
+    }
+    return lineas;
 }
 
 QString texto_antes_de_guion(const QString& texto) {

@@ -3,7 +3,9 @@
 // extraction, template replacement and sizes in words. All searches are exact and
 // case-sensitive.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 
 namespace General_Functions {
 
@@ -40,9 +42,20 @@ QString texto_en_una_linea(const QString& texto);
 // then every run of five blanks becomes one tab.
 QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha);
 
-// Text from outside in one column of a plain-text line (a mail's table): texto_en_una_linea,
-// then rellenar_columna with blanks.
-QString columna_en_una_linea(const QString& texto, int ancho, bool a_derecha);
+// One column of a plain-text table (a mail's): the width it has when nothing in it is wider
+// (0: not padded, for the last column) and its side.
+struct ColumnaTabla {
+    int ancho = 0;
+    bool a_derecha = false;
+};
+
+// The lines of a plain-text table, the header's first and then one for each row of filas,
+// each without its line end. Every cell is text from outside: texto_en_una_linea, then
+// rellenar_columna with blanks to its column's width, a caption from the left. A padded column
+// is as wide as its given width or as its widest cell or caption and one blank, whichever is
+// more: no figure, code or text is ever cut, and no cell touches the next. A row shorter than
+// the columns has empty cells.
+QStringList tabla_texto(const std::vector<ColumnaTabla>& columnas, const QStringList& encabezado, const std::vector<QStringList>& filas);
 
 // The part of texto before its first " - ", or the whole text.
 QString texto_antes_de_guion(const QString& texto);

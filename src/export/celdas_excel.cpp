@@ -44,6 +44,21 @@ QString texto_celda(const QVariant& valor) {
     return valor.toString();
 }
 
+QStringList tramos_sin_escape(const QString& texto) {
+    const auto hexadecimal = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    QStringList tramos;
+    qsizetype desde = 0;
+    for (qsizetype i = texto.indexOf(QStringLiteral("_x")); i >= 0 && i + 6 < texto.size(); i = texto.indexOf(QStringLiteral("_x"), i + 1)) {
+        if (texto.at(i + 6) != QLatin1Char('_')) continue;
+        if (!hexadecimal(texto.at(i + 2)) || !hexadecimal(texto.at(i + 3)) || !hexadecimal(texto.at(i + 4)) || !hexadecimal(texto.at(i + 5)))
+            continue;
+        tramos << texto.mid(desde, i + 1 - desde);
+        desde = i + 1;
+    }
+    tramos << texto.mid(desde);
+    return tramos;
+}
+
 Estilo estilo_fila_grilla(bool negrita, int color) {
     if (negrita && color > 0) return {QStringLiteral("Blue"), QStringLiteral("Yes")};
     if (negrita) return {QString(), QStringLiteral("Yes")};

@@ -3,6 +3,7 @@
 // the number a value is or stands for, the style a grid row gives its text cells, the
 // value of a report grid cell, and the shop lines of the title block.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -22,6 +23,13 @@ std::optional<double> valor_numerico(const QVariant& valor);
 
 // The text a non-numeric value is written as ("" for a Null value).
 QString texto_celda(const QVariant& valor);
+
+// The pieces a cell text is written in, so that every reader gets the text given. A workbook
+// reader turns "_x" with four hexadecimal digits and "_" ("_x000D_", "_x0041_", "_x005F_") into
+// the character it names, within one piece of text; some readers do, some do not, so the text
+// is cut right after the "_" that starts each such run of seven characters: no piece holds one,
+// and the pieces together are the text. One piece, the text itself, for a text that holds none.
+QStringList tramos_sin_escape(const QString& texto);
 
 // Colour and weight of a grid row's text cells, from the formatting of its column 1.
 struct Estilo {

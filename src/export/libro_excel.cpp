@@ -40,12 +40,23 @@ QString saltos(const QString& texto) {
     return limpio.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// A NUL would end the library's text there, and the rest of the cell with it: it is written
-// in the escape the library writes every other control character in.
-QString para_la_biblioteca(const QString& texto) {
-    QString celda = saltos(texto);
-    if (celda.contains(QChar(0))) celda.replace(QChar(0), QStringLiteral("_x0000_"));
-    return celda;
+// The pieces of a cell's text as the library takes them (tramos_sin_escape). A NUL would end
+// the library's text there, and the rest of the cell with it: it is a piece of its own, in the
+// escape the library writes every other control character in.
+std::vector<QByteArray> piezas_biblioteca(const QString& celda) {
+    std::vector<QByteArray> piezas;
+    for (const QString& tramo : tramos_sin_escape(celda)) {
+        if (!tramo.contains(QChar(0))) {
+            piezas.push_back(tramo.toUtf8());
+            continue;
+        }
+        const QStringList partes = tramo.split(QChar(0));
+        for (qsizetype i = 0; i < partes.size(); ++i) {
+            if (i > 0) piezas.push_back(QByteArrayLiteral("_x0000_"));
+            if (!partes[i].isEmpty()) piezas.push_back(partes[i].toUtf8());
+        }
+    }
+    return piezas;
 }
 
 // The double nearest to the value at 15 significant digits, all that a spreadsheet keeps:
@@ -300,8 +311,8 @@ void LibroExcel::medir_numero(int columna, double numero) {
 
 // A text longer than a cell holds would cost the whole workbook: it is written cut and
 // marked, and the log says which cell.
-QByteArray LibroExcel::texto_de_celda(int fila, int columna, const QString& valor) {
-    const QString completo = para_la_biblioteca(valor);
+std::vector<QByteArray> LibroExcel::texto_de_celda(int fila, int columna, const QString& valor) {
+    const QString completo = saltos(valor);
     const QString celda = a_medida_de_celda(completo);
     if (celda.size() != completo.size()) {
         char nombre[LXW_MAX_CELL_NAME_LENGTH];
@@ -314,13 +325,26 @@ QByteArray LibroExcel::texto_de_celda(int fila, int columna, const QString& valo
                                             .arg(kMarcaCorte),
                                         QStringLiteral("I"));
     }
-    return celda.toUtf8();
+    return piezas_biblioteca(celda);
+}
+
+// A text of several pieces, each in the cell's own font: one text for every reader.
+void LibroExcel::piezas(int fila, int columna, const std::vector<QByteArray>& trozos, lxw_format* f) {
+    std::vector<lxw_rich_string_tuple> tramos(trozos.size());
+    std::vector<lxw_rich_string_tuple*> lista;
+    for (std::size_t i = 0; i < trozos.size(); ++i) {
+        tramos[i] = {f, const_cast<char*>(trozos[i].constData())};
+        lista.push_back(&tramos[i]);
+    }
+    lista.push_back(nullptr);
+    revisar(worksheet_write_rich_string(hoja_, fila, static_cast<lxw_col_t>(columna), lista.data(), f), "celda");
 }
 
 void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
     escrita(fila);
-    revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), texto_de_celda(fila, columna, valor).constData(), f),
-            "celda");
+    const std::vector<QByteArray> escrito = texto_de_celda(fila, columna, valor);
+    if (escrito.size() > 1) return piezas(fila, columna, escrito, f);
+    revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), escrito.front().constData(), f), "celda");
 }
 
 void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f) {
@@ -329,9 +353,12 @@ void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, 
         return;
     }
     escrita(fila);
+    const std::vector<QByteArray> escrito = texto_de_celda(fila, primera, valor);
     revisar(worksheet_merge_range(hoja_, fila, static_cast<lxw_col_t>(primera), fila, static_cast<lxw_col_t>(ultima),
-                                  texto_de_celda(fila, primera, valor).constData(), f),
+                                  escrito.size() > 1 ? "" : escrito.front().constData(), f),
             "rango");
+    // The range's first cell holds its text.
+    if (escrito.size() > 1) piezas(fila, primera, escrito, f);
 }
 
 void LibroExcel::html_excel_bloque_titulo(int columnas, const QString& generado, const QString& titulo) {
@@ -436,8 +463,10 @@ bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
     for (qsizetype i = 0; i < largo;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
-            // A NUL would end the library's text there: the general path writes its escape.
+            // A NUL would end the library's text there: the general path writes its escape. The
+            // format's own escape is written in pieces by the general path too.
             if (c == '\r' || c == 0) return false;
+            if (c == '_' && i + 1 < largo && p[i + 1] == 'x') return false;
             if (c == '\n') {
                 salto = true;
                 mayor = std::max(mayor, linea);

@@ -5,7 +5,8 @@
 // title block, header cells, data cells and footer. What a cell is written as is decided by
 // what its column holds, never by the look of its value: a text column's "00123", "1E5" or
 // "-5" stays that text; numbers, with the export's number format, come only from figures.
-// A text longer than a cell holds is written cut, ending in "…", and logged.
+// A text longer than a cell holds is written cut, ending in "…", and logged. A text holding
+// the format's own escape ("_x0041_") is written so that every reader gets it as given.
 #include <QHash>
 #include <QString>
 #include <QTemporaryDir>
@@ -73,8 +74,8 @@ public:
     void html_excel_celda_numero(double numero);
     // A plain text cell (no colour, not bold, one column) given in UTF-8 as the engine holds
     // it, ending with a NUL at `largo`: written without a copy. False, and nothing written,
-    // for a text that needs html_excel_celda (a carriage return, a NUL, bytes that are no
-    // UTF-8, more than a cell holds).
+    // for a text that needs html_excel_celda (a carriage return, a NUL, "_x", bytes that are
+    // no UTF-8, more than a cell holds).
     bool html_excel_celda_utf8(const char* texto, qsizetype largo);
     // Ends the current row (a row with no cell stays empty).
     void fin_fila();
@@ -97,7 +98,8 @@ public:
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar, bool cantidad = false);
     void celda(std::optional<double> numero, const QVariant& valor, const QString& color, const QString& negrita, int columnas);
-    QByteArray texto_de_celda(int fila, int columna, const QString& valor);
+    std::vector<QByteArray> texto_de_celda(int fila, int columna, const QString& valor);
+    void piezas(int fila, int columna, const std::vector<QByteArray>& trozos, lxw_format* f);
     void medir_numero(int columna, double numero);
     void celda_numero(double valor, lxw_format* f);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);

@@ -11,6 +11,7 @@
 #include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid_texto.h"
+#include "grid/listgrid_tipos.h"
 
 namespace ListGridFormato {
 
@@ -176,6 +177,7 @@ QString sin_ruido(QStringView texto) {
 }  // namespace
 
 QString formatear(QStringView texto, const QString& formatoDado) {
+    if (formatoDado == ListGridCodigos::kFormatoTexto) return texto.toString();
     if (formatoDado.isEmpty()) return sin_ruido(texto);
     if (formatoDado.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
         const auto n = ListGridTexto::convertir_numero(texto);

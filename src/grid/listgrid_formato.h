@@ -3,7 +3,8 @@
 // ("#", "0.00", "#,##0.00", "0%", sections for positive;negative;zero), date and time
 // patterns ("dd/mm/yyyy", "hh:nn:ss") and the named formats "General Number", "Fixed",
 // "Standard", "Percent", "Short Date", "Long Date", "Short Time", "Long Time". A text the
-// pattern cannot read (a word under a number pattern) is shown as it is. Without a format a
+// pattern cannot read (a word under a number pattern) is shown as it is. The text format "@"
+// (ListGridCodigos::kFormatoTexto) shows every text as it is written. Without a format a
 // number text is shown free of the binary arithmetic's noise (Numeros::texto_mostrado);
 // the cell keeps its text.
 #include <QString>

@@ -28,6 +28,11 @@ inline constexpr int kCeldaCursiva = 32;
 inline constexpr int kCeldaSubrayada = 64;
 inline constexpr int kAjusteLinea = 128;  // word wrap, cells and columns
 
+// The display format of a column of texts (a supplier's description, code or group, a
+// client's name): every cell shown and printed as written, whatever it looks like ("0,10",
+// "00123", "1E5" stay so).
+inline const QString kFormatoTexto = QStringLiteral("@");
+
 // Column data types.
 inline constexpr int kTipoTexto = 0;
 inline constexpr int kTipoNumero = 1;

@@ -186,11 +186,13 @@ void ListasBusqueda::fijar_columnas() {
     g.ClearAll();
     g.SetImageList(ventana_.ImageList());
     g.AddColumn(QStringLiteral("ID"), 0, 6, 1, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Proveedor"), 1500, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 1, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Descripción"), 4100, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Moneda"), 0, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, QStringLiteral("#"));
+    // The supplier's texts as written, on screen and printed.
+    const QString& texto = ListGridCodigos::kFormatoTexto;
+    g.AddColumn(QStringLiteral("Proveedor"), 1500, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 1, texto);
+    g.AddColumn(QStringLiteral("Descripción"), 4100, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Moneda"), 0, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, texto);
     g.AddColumn(QStringLiteral("Precio"), 800, 4, 1);
     g.SetRedraw(true);
     g.SetAjusteAlAncho(true);

@@ -124,12 +124,14 @@ void SolapaNovedades::Inicializar_tab_novedades(frmMain& ventana) {
     ListGrid& g = *tab->grilla_;
     g.ClearAll();
     g.AddColumn(QStringLiteral("ID"), 0, 6, 1, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Proveedor"), 4500, 4, 1, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Tipo de Novedad"), 3500, 4, 1, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Código"), 1000, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Descripción"), 3000, 4, 0, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Marca"), 2000, 4, 0, QStringLiteral("#"));
+    // The supplier's texts as written.
+    const QString& texto = ListGridCodigos::kFormatoTexto;
+    g.AddColumn(QStringLiteral("Proveedor"), 4500, 4, 1, texto);
+    g.AddColumn(QStringLiteral("Tipo de Novedad"), 3500, 4, 1, texto);
+    g.AddColumn(QStringLiteral("Código"), 1000, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Descripción"), 3000, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Marca"), 2000, 4, 0, texto);
     g.ColForceFit();
     g.SetRedraw(true);
     // The suppliers of a million articles take a while: listed when the tab first shows.

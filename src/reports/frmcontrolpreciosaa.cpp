@@ -174,13 +174,14 @@ void FrmControlPreciosAA::Inicializar_grilla_agregar_articulos() {
     ListGrid& g = *DataGridarticulosagregar_;
     g.ClearAll();
     g.SetImageList(ventana_.ImageList());
-    const QString almohadilla = QStringLiteral("#");
-    g.AddColumn(QStringLiteral("ID"), 0, 6, 1, almohadilla);
-    g.AddColumn(QStringLiteral("Proveedor"), 1500, 4, 0, almohadilla);
-    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 0, almohadilla);
-    g.AddColumn(QStringLiteral("Descripción"), 4100, 4, 0, almohadilla);
-    g.AddColumn(QStringLiteral("Moneda"), 0, 4, 0, almohadilla);
-    g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, almohadilla);
+    // The supplier's texts as written.
+    const QString& texto = ListGridCodigos::kFormatoTexto;
+    g.AddColumn(QStringLiteral("ID"), 0, 6, 1, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Proveedor"), 1500, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Descripción"), 4100, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Moneda"), 0, 4, 0, texto);
+    g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, texto);
     g.AddColumn(QStringLiteral("Precio"), 0, 4, 0);
     g.AddColumn(QStringLiteral("Codigo"), 0, 4, 0);
     g.SetRedraw(true);

@@ -38,16 +38,6 @@ TEST(CuerpoMail, PedidosConLineasMarcadas) {
                     .endsWith(QStringLiteral("Cantidad%0D%0A") + kCierre + kPie));
 }
 
-TEST(CuerpoMail, CortesDeColumna) {
-    GrillaPrueba g;
-    const QString larga = QString(55, QLatin1Char('x'));
-    llenar_pedidos(g, {QStringLiteral("P\tR\tABCDEFGHIJKLM\t") + larga + QStringLiteral("\tu\tM\t1\t3\t3\tf\te\t1")});
-    g.SetRowChecked(0, true);
-    const QString cuerpo = armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &g, QStringLiteral("S"));
-    // The code keeps 13 characters, the description 50.
-    EXPECT_TRUE(cuerpo.contains(QStringLiteral("%09ABCDEFGHIJKLM") + QString(50, QLatin1Char('x')) + QStringLiteral("3%0D%0A"))) << qPrintable(cuerpo);
-}
-
 TEST(CuerpoMail, GrillasVaciasYOtrosNombres) {
     GrillaPrueba vacia;
     llenar_pedidos(vacia, {});
@@ -116,6 +106,50 @@ TEST(CuerpoMail, UnaFilaDeLaGrillaEsUnaLineaDelCorreo) {
     const QStringList lineas = leido(armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &pedidos, QString())).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(lineas.filter(QStringLiteral("Cable 2x1")).value(0).endsWith(QStringLiteral("13")));
     EXPECT_TRUE(lineas.filter(QStringLiteral("Termotanque")).value(0).endsWith(QStringLiteral("7")));
+}
+
+// What reaches a supplier is what the grid holds: a code of 13 to 20 characters, a long
+// description and figures of ten characters and more, each whole in its column with a blank
+// between columns (the mail's text as sent, decoded), under captions of the same widths.
+TEST(CuerpoMail, NingunaCifraNiCodigoSeCorta) {
+    const QString larga = QStringLiteral("Descripción-de-") + QString(50, QLatin1Char('x'));
+    GrillaPrueba pedidos;
+    llenar_pedidos(pedidos, {QStringLiteral("Acme\tR\t7790001234567\tArticulo-2\tu\tM\t2\t5\t10\tf\te\t1"),
+                             QStringLiteral("Acme\tR\tFT-000001-ABCD-20XYZ\t") + larga + QStringLiteral("\tu\tM\t2\t1234567,125\t10\tf\te\t2"),
+                             QStringLiteral("Acme\tR\tA1\tCorto\tu\tM\t2\t3\t6\tf\te\t3")});
+    for (int r = 0; r < 3; ++r) pedidos.SetRowChecked(r, true);
+    GrillaPrueba pagos;
+    pagos.llenar(QList<int>(9, 0), {QStringLiteral("1\t01/02/2025\tFACTURA\tAcme\tF-0001-00001234\t12345678901,23\t123456789,12\tNo\t10/02/2025"),
+                                    QStringLiteral("2\t01/02/2025\tFACTURA\tAcme\tF-0001-00001235\t9999999,99\t9999999,99\tNo\t10/02/2025"),
+                                    QStringLiteral("3\t01/02/2025\tPAGO\tAcme\tRecibo\t123456789,01\t0\tSí\t01/02/2025")});
+    const struct {
+        const char* grilla;
+        const GrillaPrueba* g;
+        QList<QStringList> lineas;  // the table's lines, their texts in order
+    } casos[] = {
+        {"DataGridViewPedidos", &pedidos,
+         {{QStringLiteral("Código"), QStringLiteral("Artículo"), QStringLiteral("Cantidad")},
+          {QStringLiteral("7790001234567"), QStringLiteral("Articulo-2"), QStringLiteral("5")},
+          {QStringLiteral("FT-000001-ABCD-20XYZ"), larga, QStringLiteral("1234567,125")},
+          {QStringLiteral("A1"), QStringLiteral("Corto"), QStringLiteral("3")}}},
+        {"DataGridViewPagos", &pagos,
+         {{QStringLiteral("Fecha"), QStringLiteral("Movimiento"), QStringLiteral("Razón"), QStringLiteral("Social"), QStringLiteral("Operación"),
+           QStringLiteral("Monto"), QStringLiteral("Adeudato"), QStringLiteral("Pagada"), QStringLiteral("Vencimiento")},
+          {QStringLiteral("01/02/2025"), QStringLiteral("FACTURA"), QStringLiteral("Acme"), QStringLiteral("F-0001-00001234"),
+           QStringLiteral("12345678901,23"), QStringLiteral("123456789,12"), QStringLiteral("No"), QStringLiteral("10/02/2025")},
+          {QStringLiteral("01/02/2025"), QStringLiteral("FACTURA"), QStringLiteral("Acme"), QStringLiteral("F-0001-00001235"),
+           QStringLiteral("9999999,99"), QStringLiteral("9999999,99"), QStringLiteral("No"), QStringLiteral("10/02/2025")},
+          {QStringLiteral("01/02/2025"), QStringLiteral("PAGO"), QStringLiteral("Acme"), QStringLiteral("Recibo"), QStringLiteral("123456789,01"),
+           QStringLiteral("0"), QStringLiteral("Sí"), QStringLiteral("01/02/2025")}}},
+    };
+    const QRegularExpression blancos(QStringLiteral("[ \t]+"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.grilla);
+        const QString cuerpo = leido(armar_cuerpo_mail(QString::fromLatin1(c.grilla), c.g, QStringLiteral("S")));
+        const QStringList tabla = cuerpo.split(QStringLiteral("\r\n")).filter(QRegularExpression(QStringLiteral("^\t")));
+        ASSERT_EQ(tabla.size(), c.lineas.size()) << qPrintable(cuerpo);
+        for (qsizetype i = 0; i < tabla.size(); ++i) EXPECT_EQ(tabla[i].split(blancos, Qt::SkipEmptyParts), c.lineas[i]) << qPrintable(tabla[i]);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ inline QString linea(std::initializer_list<const char*> celdas) { return celdas_
 // Cart `numero` with its grid and label, set up as the window sets up its carts.
 struct CarritoSuelto {
     explicit CarritoSuelto(int numero = 1) {
-        Carritos::preparar_grilla_carrito(grilla, numero);
+        Carritos::preparar_grilla_carrito(grilla);
         carrito.numero = numero;
         carrito.grilla = &grilla;
         carrito.total = &total;

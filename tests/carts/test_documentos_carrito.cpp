@@ -12,6 +12,7 @@
 #include "carts/tab_carritos.h"
 #include "core/log.h"
 #include "grid/clsgridprint.h"
+#include "grid/listgrid_formato.h"
 #include "shell/frmmain.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
@@ -55,14 +56,39 @@ TEST(PresupuestoMailCuerpo, LineasSegunElNombradoDeArticulos) {
     }
 }
 
-TEST(PresupuestoMailCuerpo, TextoCortadoCifrasEnterasYCincoBlancosComoTab) {
-    const QString largo = t("Artículo con un nombre larguísimo que no entra en cuarenta");
-    const std::vector<QStringList> filas = {celdas({"1", largo.toUtf8().constData(), "12345678901234567890", "1"})};
-    const QStringList lineas = Presupuesto_Mail::cuerpo_presupuesto(filas, t("Descripción"), t("1")).split(t("\r\n"));
-    const QString item = lineas.filter(t("Artículo con")).value(0);
-    EXPECT_TRUE(item.contains(largo.left(40)));
-    EXPECT_FALSE(item.contains(largo.left(41)));
-    EXPECT_TRUE(item.contains(t("12345678901234567890")));  // a price wider than its column of 16 stays whole
+// A quotation reaches the client whole under every article naming: a description past its
+// column's 40, codes of 12 to 20 characters that differ only at their end, figures of 16 digits
+// and more, each in its column with a blank between columns (five blanks still one tab).
+TEST(PresupuestoMailCuerpo, NingunTextoCodigoNiCifraSeCorta) {
+    const QString larga = t("Artículo-con-un-nombre-larguísimo-que-no-entra-en-cuarenta");
+    const std::vector<QStringList> filas = {
+        celdas({"1", larga.toUtf8().constData(), "194306632856,96", "194306632856,96", "", "", "", "", "", "", "FT-000001-AB", "Grupo-de-veinte-y-uno"}),
+        celdas({"1,005", "Tuerca", "12345678901234567890", "1", "", "", "", "", "", "", "FT-000001-ABCD", "G"}),
+        celdas({"2", "Caño", "3", "6", "", "", "", "", "", "", "7790001234567890ABCD", "G"})};
+    const struct {
+        const char* nombrado;
+        std::vector<int> celdas;  // the cart cells each line shows, in order
+        QStringList titulos;
+    } casos[] = {
+        {"Descripción", {0, 1, 2, 3}, {t("Cantidad"), t("Descripción"), t("P."), t("Unit."), t("Importe")}},
+        {"Grupo + Descripción", {0, 11, 1, 2, 3}, {t("Cantidad"), t("Grupo"), t("Descripción"), t("P."), t("Unit."), t("Importe")}},
+        {"Código + Grupo + Descripción", {0, 10, 11, 1, 2, 3},
+         {t("Cantidad"), t("Código"), t("Grupo"), t("Descripción"), t("P."), t("Unit."), t("Importe")}},
+        {"Código", {0, 10, 2, 3}, {t("Cantidad"), t("Código"), t("P."), t("Unit."), t("Importe")}},
+    };
+    const QRegularExpression blancos(t("[ \t]+"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombrado);
+        const QStringList tabla =
+            Presupuesto_Mail::cuerpo_presupuesto(filas, t(c.nombrado), t("1")).split(t("\r\n")).filter(QRegularExpression(t("^\t")));
+        ASSERT_EQ(tabla.size(), 4);
+        EXPECT_EQ(tabla[0].split(blancos, Qt::SkipEmptyParts), c.titulos);
+        for (int f = 0; f < 3; ++f) {
+            QStringList esperadas;
+            for (const int celda : c.celdas) esperadas << filas[std::size_t(f)].value(celda);
+            EXPECT_EQ(tabla[f + 1].split(blancos, Qt::SkipEmptyParts), esperadas) << tabla[f + 1].toStdString();
+        }
+    }
     const QStringList cinco = Presupuesto_Mail::cuerpo_presupuesto({celdas({"1", "A     B"})}, t("Descripción"), t("1")).split(t("\r\n"));
     EXPECT_FALSE(cinco.filter(t("A\tB")).isEmpty());
 }
@@ -254,6 +280,24 @@ TEST_F(ImpresionCarritoVentana, UnCarritoQueLaVentaRechazaNoHaceDocumento) {
     }
     EXPECT_EQ(dialogosMostrados, 0);
     EXPECT_TRUE(paginas.isEmpty());
+}
+
+// A supplier's text that looks like a number is shown and printed as written in every cart,
+// never through a number format ("0,10" is no empty cell, "00123" no "123").
+TEST_F(ImpresionCarritoVentana, ElArticuloSeMuestraYSeImprimeComoSeEscribio) {
+    const QStringList articulos = {t("0,10"), t("1.234,56"), t("&H1F"), t("00123"), t("1E5"), t("7790001234567890ABCD"), t("12.345.678.901,23")};
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        ListGrid& g = *carritos->carrito(n)->grilla;
+        for (const QString& a : articulos) g.AddItem(linea({"1", a.toUtf8().constData(), "5", "5"}));
+        for (int r = 0; r < g.Rows(); ++r) EXPECT_EQ(ListGridFormato::formatear(g.CellText(r, Carritos::kColArticulo), g.ColFormat(Carritos::kColArticulo)), articulos[r]);
+        paginas.clear();
+        click(n);
+        ASSERT_EQ(paginas.size(), 1);
+        QStringList celdas;
+        for (const QString& l : paginas[0].split(QLatin1Char('\n'))) celdas << l.trimmed();
+        for (const QString& a : articulos) EXPECT_TRUE(celdas.contains(a)) << a.toStdString() << "\n" << paginas[0].toStdString();
+    }
 }
 
 TEST_F(ImpresionCarritoVentana, ImprimeSegunLaSalidaDelDialogo) {

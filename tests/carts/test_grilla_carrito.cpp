@@ -37,9 +37,9 @@ TEST_F(GrillaCarrito, ColumnasYLineaDeTotales) {
     for (int c = 0; c < kColumnas; ++c) EXPECT_EQ(uno.grilla.ColVisible(c), c <= kColImporte) << c;
     EXPECT_TRUE(uno.grilla.ColLocked(kColImporte));
     EXPECT_FALSE(uno.grilla.ColLocked(kColPrecio));
-    // Only carts 2 to 4 show the article through "#".
-    EXPECT_EQ(uno.grilla.ColFormat(kColArticulo), QString());
-    EXPECT_EQ(dos.grilla.ColFormat(kColArticulo), t("#"));
+    // Every cart shows the article as written.
+    EXPECT_EQ(uno.grilla.ColFormat(kColArticulo), ListGridCodigos::kFormatoTexto);
+    EXPECT_EQ(dos.grilla.ColFormat(kColArticulo), ListGridCodigos::kFormatoTexto);
     EXPECT_TRUE(uno.grilla.TotalsLineShow());
     EXPECT_EQ(uno.grilla.TotalsLineCaption(kColCantidad), t("Cant. Art.:"));
     EXPECT_EQ(uno.grilla.TotalsLineCaption(kColImporte), t("Total:"));

@@ -138,9 +138,41 @@ TEST(TextoEnUnaLinea, SaltosTabuladoresYControlesSonBlancos) {
         {QString(), QString()},
     };
     for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_en_una_linea(texto), esperado) << texto.toStdString();
-    // In a column: the width counts the blanks, and five blanks still make the column's tab.
-    EXPECT_EQ(columna_en_una_linea(t("A\r\nB"), 8, false), t("A B\t"));
-    EXPECT_EQ(columna_en_una_linea(t("1\n2"), 6, true), t("   1 2"));
+}
+
+// A mail's table: the given widths while everything fits them (five blanks still one tab); a
+// column grows to its widest cell or caption and one blank, so a figure, a code or a text is
+// never cut and never glued to the next column. Cells are one line each.
+TEST(TablaTexto, CadaColumnaTanAnchaComoLoQueTiene) {
+    struct Caso {
+        const char* nombre;
+        std::vector<ColumnaTabla> columnas;
+        QStringList encabezado;
+        std::vector<QStringList> filas;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"todo entra", {{13}, {10}, {0}}, {t("Código"), t("Artículo"), t("Cantidad")}, {{t("A1 "), t("Caño\r\nPVC"), t("5")}},
+         {t("Código\t  Artículo  Cantidad"), t("A1\t\t Caño PVC  5")}},
+        // An EAN-13 code and the blank after it: the article no longer glued to it.
+        {"código de 13", {{13}, {12}, {0}}, {t("Código"), t("Artículo"), t("Cantidad")},
+         {{t("7790001234567 "), t("Articulo 2"), t("5")}, {t("A1 "), t("Otro"), t("1")}},
+         {t("Código\t   Artículo    Cantidad"), t("7790001234567 Articulo 2  5"), t("A1\t\t  Otro\t   1")}},
+        // Amounts of ten characters and more, from the left: whole, a blank between them.
+        {"montos anchos", {{10}, {10}, {6}}, {t("Monto"), t("Adeudato"), t("Pagada")},
+         {{t("12345678901,23"), t("9999999,99"), t("No")}, {t("1"), t("123456789,01"), t("Sí")}},
+         {t("Monto\t\tAdeudato\tPagada "), t("12345678901,23 9999999,99   No\t"), t("1\t\t    123456789,01 Sí\t")}},
+        // Figures from the right: a blank before the widest; the captions from the left.
+        {"cifras a la derecha", {{4}, {8, true}, {8, true}}, {t("Cant"), t("P. Unit."), t("Importe")},
+         {{t("1"), t("194306632856,96"), t("10")}, {t("2"), t("3"), t("6")}},
+         {t("Cant P. Unit.\t   Importe "), t("1     194306632856,96      10"), t("2                   3       6")}},
+        {"sin filas", {{6}, {0}}, {t("Código"), t("Cantidad")}, {}, {t("Código Cantidad")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QStringList lineas = tabla_texto(c.columnas, c.encabezado, c.filas);
+        EXPECT_EQ(lineas, c.esperado) << lineas.join(t("|")).toStdString();
+    }
 }
 
 TEST(TextoAntesDeGuion, PrimerSeparador) {

@@ -95,23 +95,6 @@ QString como_en_xml(const QString& texto) {
     return salida;
 }
 
-// A workbook's text as a spreadsheet shows it: the format's escapes of control characters
-// ("_x0001_") read back as the characters.
-QString leido_de_planilla(const QString& valor) {
-    QString salida;
-    for (qsizetype i = 0; i < valor.size(); ++i) {
-        bool ok = false;
-        const ushort codigo = valor.mid(i + 2, 4).toUShort(&ok, 16);
-        if (valor.mid(i, 2) == QStringLiteral("_x") && ok && valor.mid(i + 6, 1) == QStringLiteral("_")) {
-            salida += QChar(codigo);
-            i += 6;
-        } else {
-            salida += valor.at(i);
-        }
-    }
-    return salida;
-}
-
 // A cell of the printed page as its reader gets it: line breaks as LF, the page's padding off.
 QString texto_celda(QTextTable& tabla, int fila, int columna) {
     const QTextTableCell celda = tabla.cellAt(fila, columna);
@@ -352,7 +335,7 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                      const QString cortado = en_planilla(d.carrito().CellText(r, Carritos::kColArticulo));
                      ASSERT_TRUE(cortado.endsWith(Export_Excel::kMarcaCorte));
                      bool visto = false;
-                     for (const CeldaXlsx& c : hoja->celdas) visto = visto || leido_de_planilla(c.valor) == cortado;
+                     for (const CeldaXlsx& c : hoja->celdas) visto = visto || c.valor == cortado;
                      EXPECT_TRUE(visto);
                  }
                  ancha = true;
@@ -375,13 +358,13 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
              ASSERT_LE(fila, hoja->ultima_fila);
              for (std::size_t r = 0; r < d.agregados.size(); ++r) {
                  const QStringList celdas = hoja->fila(fila + 1 + int(r));
-                 EXPECT_EQ(leido_de_planilla(celdas.value(1)), sin_retornos(d.libro.at(d.agregados[r].first).descripcion)) << r;
+                 EXPECT_EQ(celdas.value(1), sin_retornos(d.libro.at(d.agregados[r].first).descripcion)) << r;
                  EXPECT_EQ(Numeros::a_numero_o_cero(celdas.value(3).replace(QLatin1Char('.'), QLatin1Char(','))),
                            Numeros::a_numero(d.carrito().CellText(int(r), Carritos::kColImporte)))
                      << r;
              }
              bool con_cliente = false;
-             for (const CeldaXlsx& c : hoja->celdas) con_cliente = con_cliente || leido_de_planilla(c.valor) == sin_retornos(d.cliente);
+             for (const CeldaXlsx& c : hoja->celdas) con_cliente = con_cliente || c.valor == sin_retornos(d.cliente);
              EXPECT_TRUE(con_cliente);
          }},
         {"impresión de la grilla de resultados", [](DiaHostil& d) {
@@ -436,8 +419,8 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                      const ArticuloLibro& l = a->second;
                      const QString textos[] = {l.proveedor, l.grupo, l.descripcion, l.marca, l.unidad};
                      for (int c = 0; c < 5; ++c)
-                         EXPECT_EQ(leido_de_planilla(celdas.value(c + 1)), en_planilla(textos[c])) << l.id.toStdString() << " " << c;
-                     EXPECT_EQ(leido_de_planilla(celdas.value(7)), en_planilla(l.observaciones)) << l.id.toStdString();
+                         EXPECT_EQ(celdas.value(c + 1), en_planilla(textos[c])) << l.id.toStdString() << " " << c;
+                     EXPECT_EQ(celdas.value(7), en_planilla(l.observaciones)) << l.id.toStdString();
                      EXPECT_DOUBLE_EQ(celdas.value(6).toDouble(), l.precio) << l.id.toStdString();
                  }
                  buscados.sort();

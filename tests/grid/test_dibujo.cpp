@@ -186,6 +186,15 @@ TEST(FormatoDeColumna, Patrones) {
         {"12,50", "", "12,50"},
         {"7791234567890123", "", "7791234567890123"},
         {"Proveedor 1,000000000000001", "", "Proveedor 1,000000000000001"},
+        // A column of texts shows each as written, whatever it looks like.
+        {"0,10", "@", "0,10"},
+        {"1.234,56", "@", "1.234,56"},
+        {"&H1F", "@", "&H1F"},
+        {"00123", "@", "00123"},
+        {"1E5", "@", "1E5"},
+        {"1234567890123,456789", "@", "1234567890123,456789"},
+        {"05/03/2024", "@", "05/03/2024"},
+        {"", "@", ""},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ListGridFormato::formatear(QString::fromUtf8(c.texto), QString::fromUtf8(c.formato)), QString::fromUtf8(c.esperado))

@@ -15,6 +15,7 @@
 #include "core/numeros.h"
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
+#include "grid/listgrid_formato.h"
 #include "listas_busqueda_prueba.h"
 #include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
@@ -308,6 +309,32 @@ TEST_F(AccionesListasTest, ImpresionSinLaFilaDeMasResultados) {
     EXPECT_FALSE(registro.pagina.contains(t("Haga click"))) << registro.pagina.toStdString();
     EXPECT_FALSE(registro.pagina.contains(t("BRISOLVEK..."))) << registro.pagina.toStdString();
     EXPECT_TRUE(registro.pagina.contains(t("Tubo LED 50%"))) << registro.pagina.toStdString();
+}
+
+// A supplier's texts that look like numbers are shown and printed as written in every text
+// column of the results (supplier, group, description, brand), never through a number format.
+TEST_F(AccionesListasTest, TextosDelProveedorSeMuestranEImprimenComoSeEscribieron) {
+    enganchar();
+    abrir();
+    registro.cancelar_comentario = false;
+    buscar(" ");
+    ASSERT_GE(grilla().Rows(), 3);
+    const QStringList textos[] = {{t("0,10"), t("1.234,56"), t("&H1F")}, {t("00123"), t("1E5"), t("-5")},
+                                  {t("7790001234567890ABCD"), t("12.345.678.901,23"), t("1234567890123,456789")}};
+    const int columnas[] = {1, 2, 3};  // supplier, group, description: the printed texts
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) grilla().SetCellText(r, columnas[c], textos[r][c]);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(ListGridFormato::formatear(grilla().CellText(r, columnas[c]), grilla().ColFormat(columnas[c])), textos[r][c]) << r << " " << c;
+    // The brand, not printed, is shown as written too.
+    EXPECT_EQ(ListGridFormato::formatear(t("00123"), grilla().ColFormat(5)), t("00123"));
+    acciones->Btn_Print_listas()->click();
+    ASSERT_EQ(registro.impresos, 1);
+    QStringList celdas;
+    for (const QString& l : registro.pagina.split(QLatin1Char('\n'))) celdas << l.trimmed();
+    for (const QStringList& fila : textos)
+        for (const QString& texto : fila) EXPECT_TRUE(celdas.contains(texto)) << texto.toStdString() << "\n" << registro.pagina.toStdString();
 }
 
 TEST_F(AccionesListasTest, AgregarALosPedidos) {

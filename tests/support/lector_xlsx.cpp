@@ -21,6 +21,21 @@ std::optional<QByteArray> entrada(zip_t* zip, const char* nombre) {
     return datos;
 }
 
+// One text element as a spreadsheet program reads it: each "_x" with four hexadecimal digits
+// and "_" is the character it names ("_x000D_" a carriage return, "_x005F_" an underscore).
+QString sin_escapes(const QString& texto) {
+    if (!texto.contains(QStringLiteral("_x"))) return texto;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString salida;
+    qsizetype desde = 0;
+    for (auto it = escape.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        salida += texto.mid(desde, m.capturedStart() - desde) + QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        desde = m.capturedEnd();
+    }
+    return salida + texto.mid(desde);
+}
+
 int columna_de(const QString& ref) {
     int columna = 0;
     for (QChar c : ref) {
@@ -72,7 +87,7 @@ QStringList leer_compartidas(const QByteArray& xml) {
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement() && r.name() == u"si") textos.append(QString());
-        else if (r.isStartElement() && r.name() == u"t" && !textos.isEmpty()) textos.last() += r.readElementText();
+        else if (r.isStartElement() && r.name() == u"t" && !textos.isEmpty()) textos.last() += sin_escapes(r.readElementText());
     }
     return textos;
 }
@@ -152,7 +167,7 @@ std::optional<HojaXlsx> leer_xlsx(const QString& ruta) {
             resultado.celdas[ref].valor = tipo == u"s" ? compartidas.value(v.toInt()) : v;
             resultado.celdas[ref].numero = tipo.isEmpty() || tipo == u"n";
         } else if (n == u"t" && tipo == u"inlineStr") {
-            resultado.celdas[ref].valor += r.readElementText();
+            resultado.celdas[ref].valor += sin_escapes(r.readElementText());
         }
     }
     return resultado;

@@ -1,7 +1,8 @@
 #pragma once
 // Reads back an .xlsx workbook as the export wrote it: the first worksheet's name, whether
 // it is selected, its frozen pane, merged ranges, pictures, and each cell's type, value,
-// weight, colour and number format.
+// weight, colour and number format. Texts are read as a spreadsheet program reads them:
+// each piece of a cell's text with the format's escapes ("_x000D_") turned into characters.
 #include <QMap>
 #include <QString>
 #include <QStringList>

@@ -36,6 +36,7 @@ const std::vector<TextoHostil>& tabla() {
         {"UTF-8 inválido", " \xC3\x28 \xFF\xFE \xE2\x82"},
         {"derecha a izquierda", " \xE2\x80\xAE" "abc\xE2\x80\xAC \xE2\x80\x8F\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
         {"control", " \x01\x1B[31m\x7F"},
+        {"escapes de planilla", " Tubo_x000D_ 5 Codo AB_x0041_CD _x005F_ x_x005F_x0041_y"},
     };
     return textos;
 }

@@ -2,7 +2,8 @@
 // Texts as a supplier's lists file, a client's data or an outside answer bring them, to try
 // every place that shows, prints or stores such text: separators the program uses inside
 // itself, placeholders of its documents and pages, markup, line breaks, a very long text,
-// bytes that are no UTF-8, control characters and right-to-left marks. One table, so that
+// bytes that are no UTF-8, control characters, right-to-left marks and the workbook format's
+// own escapes ("_x000D_", "_x005F_"). One table, so that
 // a new kind of text reaches every test that uses it.
 #include <QByteArray>
 #include <QString>
