@@ -5,9 +5,11 @@
 
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <csignal>
@@ -15,6 +17,7 @@
 #include "core/db_functions.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
+#include "core/marca_cierre.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
@@ -22,6 +25,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/sql_en_archivo.h"
 
 namespace {
 
@@ -35,6 +39,22 @@ QString leer(const QString& archivo, const QString& sql) {
     consulta.abrir(sql, conexion);
     return consulta.eof() ? QString() : consulta.valor(0).toString();
 }
+
+// The texts a wait's window paints, each once, while the object lives.
+class TextosDeAvance : public QObject {
+public:
+    explicit TextosDeAvance(QStringList& textos) : textos_(textos) { qApp->installEventFilter(this); }
+    ~TextosDeAvance() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Paint && objeto->objectName() == QLatin1String("Label_avance"))
+            if (const auto* etiqueta = qobject_cast<QLabel*>(objeto); etiqueta && (textos_.isEmpty() || textos_.last() != etiqueta->text()))
+                textos_ << etiqueta->text();
+        return false;
+    }
+
+private:
+    QStringList& textos_;
+};
 
 class ArchivoBackup : public ::testing::Test {
 protected:
@@ -133,6 +153,48 @@ TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
                                                  "en uso por otro programa.")});
     EXPECT_TRUE(archivos().isEmpty());
     EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
+}
+
+// The shop's own file damaged (a page the program never reads): the backup says that file is
+// damaged and what to do, not that the backup failed its check; nothing is left in the
+// folder and the next start reads the file whole. The wait, seconds for a shop of years, is
+// said in a window of its own while it lasts.
+TEST_F(ArchivoBackup, UnArchivoDelClienteDanadoSeDiceComoTal) {
+    DB_Functions::cerrar_conexiones_del_hilo();
+    const QString base = bases.archivo(t("clientes.zvqa"));
+    ejecutar_en_archivo(base, t("CREATE TABLE relleno (x BLOB)"));
+    ejecutar_en_archivo(base, t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO relleno SELECT randomblob(300) FROM n"));
+    {
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 20 * 4096));
+        f.write(QByteArray(4096, '\0'));
+    }
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
+    QStringList avances;
+    const TextosDeAvance filtro(avances);
+    dialogos.textos << carpeta();
+    Tab_Configuracion::exportar_backup(kAhora);
+
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    const QString mensaje = dialogos.mensajes().first();
+    EXPECT_TRUE(mensaje.startsWith(t("No se pudo generar el backup. El archivo que contiene los datos del cliente (") + base +
+                                   t(") está dañado (")))
+        << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(t("Cierre Brisolvek y reemplace ese archivo por el de un backup anterior, o envíelo para pedir ayuda.")))
+        << mensaje.toStdString();
+    EXPECT_FALSE(mensaje.contains(t("verificación de integridad")));
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
+    ASSERT_FALSE(avances.isEmpty());
+    EXPECT_TRUE(avances.first().startsWith(t("Generando el backup"))) << avances.join(t(" | ")).toStdString();
+    for (const QWidget* ventana : QApplication::topLevelWidgets())
+        EXPECT_FALSE(ventana->objectName() == t("frmAvance") && ventana->isVisible());
+    // The clean close that follows leaves the next start reading the file whole.
+    ASSERT_EQ(Marca_Cierre::dejar(base, t("9.9.9")), 0);
+    EXPECT_EQ(Marca_Cierre::tomar(base, t("9.9.9")).motivo, Marca_Cierre::Motivo::Pedido);
+    Marca_Cierre::pruebas::olvidar_pedido();
 }
 
 TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {
