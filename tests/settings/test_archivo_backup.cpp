@@ -5,11 +5,9 @@
 
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <csignal>
@@ -26,6 +24,7 @@
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
 #include "support/sql_en_archivo.h"
+#include "support/textos_de_avance.h"
 
 namespace {
 
@@ -39,22 +38,6 @@ QString leer(const QString& archivo, const QString& sql) {
     consulta.abrir(sql, conexion);
     return consulta.eof() ? QString() : consulta.valor(0).toString();
 }
-
-// The texts a wait's window paints, each once, while the object lives.
-class TextosDeAvance : public QObject {
-public:
-    explicit TextosDeAvance(QStringList& textos) : textos_(textos) { qApp->installEventFilter(this); }
-    ~TextosDeAvance() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Paint && objeto->objectName() == QLatin1String("Label_avance"))
-            if (const auto* etiqueta = qobject_cast<QLabel*>(objeto); etiqueta && (textos_.isEmpty() || textos_.last() != etiqueta->text()))
-                textos_ << etiqueta->text();
-        return false;
-    }
-
-private:
-    QStringList& textos_;
-};
 
 class ArchivoBackup : public ::testing::Test {
 protected:
@@ -172,8 +155,7 @@ TEST_F(ArchivoBackup, UnArchivoDelClienteDanadoSeDiceComoTal) {
         f.write(QByteArray(4096, '\0'));
     }
     INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
-    QStringList avances;
-    const TextosDeAvance filtro(avances);
+    const TextosDeAvance avance;
     dialogos.textos << carpeta();
     Tab_Configuracion::exportar_backup(kAhora);
 
@@ -187,10 +169,9 @@ TEST_F(ArchivoBackup, UnArchivoDelClienteDanadoSeDiceComoTal) {
     EXPECT_FALSE(mensaje.contains(t("verificación de integridad")));
     EXPECT_TRUE(archivos().isEmpty());
     EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
-    ASSERT_FALSE(avances.isEmpty());
-    EXPECT_TRUE(avances.first().startsWith(t("Generando el backup"))) << avances.join(t(" | ")).toStdString();
-    for (const QWidget* ventana : QApplication::topLevelWidgets())
-        EXPECT_FALSE(ventana->objectName() == t("frmAvance") && ventana->isVisible());
+    ASSERT_FALSE(avance.textos.isEmpty());
+    EXPECT_TRUE(avance.textos.first().startsWith(t("Generando el backup"))) << avance.textos.join(t(" | ")).toStdString();
+    EXPECT_FALSE(TextosDeAvance::ventana_visible());
     // The clean close that follows leaves the next start reading the file whole.
     ASSERT_EQ(Marca_Cierre::dejar(base, t("9.9.9")), 0);
     EXPECT_EQ(Marca_Cierre::tomar(base, t("9.9.9")).motivo, Marca_Cierre::Motivo::Pedido);
