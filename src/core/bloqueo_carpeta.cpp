@@ -88,15 +88,6 @@ Bloqueo::Estado Bloqueo::tomar(const QString& ruta) {
             ::close(fd);
             return terminar(error == EWOULDBLOCK ? Estado::Ocupado : Estado::Error, error);
         }
-        // On a folder shared over the network the record lock is the one other computers see;
-        // a file system that keeps none leaves the decision to the lock above.
-        struct flock registro {};
-        registro.l_type = F_WRLCK;
-        registro.l_whence = SEEK_SET;
-        if (::fcntl(fd, F_SETLK, &registro) != 0 && (errno == EAGAIN || errno == EACCES)) {
-            ::close(fd);
-            return terminar(Estado::Ocupado);
-        }
         struct stat nombrado {};
         if (::stat(nombre.constData(), &nombrado) != 0 || !mismo_archivo(abierto, nombrado)) {
             ::close(fd);

@@ -4,7 +4,9 @@
 // process and let go by the system when the process ends however it ends: a lock file that
 // no live process holds is left over, whatever it says. What the file says (the owner's
 // process, program and computer, written once the lock is held) only tells the user whose
-// it was.
+// it was. On a folder shared over a network the lock reaches the other computers where the
+// file system carries it (NFS does); where it does not, what the file says of another
+// computer is for the start to ask the user about.
 #include <QString>
 #include <functional>
 
