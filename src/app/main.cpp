@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     SecuenciaInicio::Ganchos ganchos;
     ganchos.preparar_splash = [&splash] { splash.preparar(); };
     ganchos.update_bar = [&splash](const QString& texto) { splash.update_bar(texto); };
+    ganchos.avance = [&splash](const QString& texto) { splash.mostrar_avance(texto); };
     ganchos.poner_cliente = [&principal](const QString& cliente) {
         if (cliente.isEmpty()) return;  // the window then loads when it is shown
         frmMain* v = principal();

@@ -1,9 +1,35 @@
 #pragma once
 // File helpers: whole-file reads, the newest file of a folder, a file's size and time,
 // and texts made safe as part of a file name.
+#include <QByteArray>
 #include <QString>
 
 namespace General_Functions {
+
+// A small file of the program's own read back (a marker, a lock, a waiting sale): only a
+// regular file of at most `maximo` bytes is read. Anything else named like it (a FIFO, a
+// device, a folder, also behind a link) is never opened for reading, so it can neither hang
+// the reader nor feed it without end.
+struct ArchivoChico {
+    enum class Falla {
+        Ninguna,
+        NoExiste,
+        NoSePuedeLeer,  // the system refuses to open or read it (`error`)
+        NoEsArchivo,    // no regular file
+        Grande,         // more than `maximo` bytes
+    };
+    Falla falla = Falla::Ninguna;
+    QByteArray contenido;
+    int error = 0;       // the system's error number of NoSePuedeLeer
+    qint64 tamano = 0;   // the size found, for Grande
+    bool leido() const { return falla == Falla::Ninguna; }
+    // Why it was not read, in the program's words ("no es un archivo común"); "" when it was.
+    QString causa() const;
+};
+ArchivoChico leer_archivo_chico(const QString& ruta, qint64 maximo);
+// The first `bytes` bytes of a regular file of any size (fewer when it is shorter), by the
+// same rules: a header.
+ArchivoChico leer_inicio_archivo(const QString& ruta, qint64 bytes);
 
 // The whole content of the file (UTF-8, line ends as they are). A missing or
 // unreadable file throws ErrorBrisolvek (kArchivo) to the caller.

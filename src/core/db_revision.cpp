@@ -12,6 +12,7 @@
 
 #include "core/comparacion_texto.h"
 #include "core/escritura_archivos.h"
+#include "core/trabajo_aparte.h"
 
 namespace DB_Functions {
 namespace {
@@ -244,6 +245,26 @@ int espera_bloqueo_ms() { return espera_fijada() > 0 ? espera_fijada() : kEspera
 
 void pruebas::fijar_espera_bloqueo(int milisegundos) { espera_fijada() = milisegundos; }
 
+RevisionBase revisar_integridad_archivo(const QString& ruta, Integridad integridad, const std::function<void(qint64)>& espera) {
+    RevisionBase r;
+    Trabajo_Aparte::esperar(
+        [&] {
+            sqlite3* abierta = nullptr;
+            const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READONLY, nullptr);
+            const BaseMotor base(abierta);
+            if (codigo != SQLITE_OK) {
+                r = por_codigo(abierta, codigo);
+                return;
+            }
+            sqlite3_extended_result_codes(abierta, 1);
+            sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+            Comparacion_Texto::registrar(abierta);
+            r = revisar_integridad(abierta, integridad);
+        },
+        espera);
+    return r;
+}
+
 RevisionBase revisar_encabezado(const QString& ruta) {
     const QFileInfo info(ruta);
     if (!info.exists()) return {FallaBase::NoExiste, QStringLiteral("no existe"), {}};
@@ -270,6 +291,14 @@ RevisionBase revisar_encabezado(const QString& ruta) {
 }
 
 RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
+    if (alcance.espera && alcance.integridad != Integridad::Ninguna) {
+        // All of it on a thread of its own: its connection is its own from the open on.
+        AlcanceRevision aparte = alcance;
+        aparte.espera = {};
+        RevisionBase r;
+        Trabajo_Aparte::esperar([&] { r = revisar_base(ruta, aparte); }, alcance.espera);
+        return r;
+    }
     recuperar_diario(ruta);
     if (pertenencia_diario(ruta) == PertenenciaDiario::Ajeno)
         return {FallaBase::DiarioAjeno,

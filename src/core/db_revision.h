@@ -5,6 +5,7 @@
 // for rolling back a change that was cut short.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -46,7 +47,16 @@ struct AlcanceRevision {
     // Statements that must compile on the file: the columns the program reads. One that
     // does not makes the file Incompleta.
     QStringList sentencias;
+    // The integrity check takes seconds on a file of years: with `espera`, the whole check runs
+    // on a thread of its own while this one hears the milliseconds gone (Trabajo_Aparte).
+    std::function<void(qint64 milisegundos)> espera = {};
 };
+
+// The engine's check of the file `ruta` alone, on a read-only connection of its own that
+// changes nothing (a journal beside it is not played): Danada with the engine's words when it
+// fails. With `espera`, as AlcanceRevision::espera.
+RevisionBase revisar_integridad_archivo(const QString& ruta, Integridad integridad,
+                                        const std::function<void(qint64 milisegundos)>& espera = {});
 
 // The first 100 bytes and the size only: exists, not empty, starts as an SQLite file,
 // and is not shorter than its header says. Cheap for a file of any size.

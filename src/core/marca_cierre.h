@@ -7,8 +7,11 @@
 // by another program), or a restore or an import wrote it.
 //
 // A clean close leaves a small marker beside the file ("clientes.cierre") with the program's
-// version and the file's stamp as it closed it; the start reads it and removes it at once,
-// so that a run that does not end cleanly leaves none behind.
+// version and the file's stamp as it closed it (its size, its times, its identity on the disk
+// and the engine's change counter: a copy of the folder, or a page changed in place with the
+// time of change put back, is not the file it describes); the start reads it and removes it
+// at once, so that a run that does not end cleanly leaves none behind. Only a small regular
+// file is read as a marker: anything else under its name is none.
 #include <QString>
 
 namespace Marca_Cierre {

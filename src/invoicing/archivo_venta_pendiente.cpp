@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <atomic>
 
+#include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
 #include "core/soap.h"
@@ -159,15 +160,17 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
 }
 
 Pendiente leer_pendiente(const QString& ruta) {
-    QFile archivo(ruta);
+    // Only a regular file of a sale's size is read: a FIFO or a link to a device put in its
+    // place is no sale, set aside like any other.
+    const General_Functions::ArchivoChico archivo = General_Functions::leer_archivo_chico(ruta, kTamanoMaximoArchivo);
+    using Falla = General_Functions::ArchivoChico::Falla;
     // One that cannot be opened now may be read later: it is no defective file.
-    if (!archivo.open(QIODevice::ReadOnly)) throw ErrorVenta(ErrorBrisolvek::kArchivo, no_se_puede_leer(ruta, archivo.errorString()), kOrigenPendientes);
-    // Checked before it is read: a file of absurd size would make every read as slow.
-    if (archivo.size() > kTamanoMaximoArchivo)
-        throw no_es_venta(ruta, QStringLiteral("ocupa ") + QString::number(archivo.size()) + QStringLiteral(" bytes, mucho más que cualquier venta"));
-    const QByteArray contenido = archivo.readAll();
-    if (archivo.error() != QFileDevice::NoError)
-        throw ErrorVenta(ErrorBrisolvek::kArchivo, no_se_puede_leer(ruta, archivo.errorString()), kOrigenPendientes);
+    if (archivo.falla == Falla::NoExiste || archivo.falla == Falla::NoSePuedeLeer)
+        throw ErrorVenta(ErrorBrisolvek::kArchivo, no_se_puede_leer(ruta, archivo.causa()), kOrigenPendientes);
+    if (archivo.falla == Falla::Grande)
+        throw no_es_venta(ruta, QStringLiteral("ocupa ") + QString::number(archivo.tamano) + QStringLiteral(" bytes, mucho más que cualquier venta"));
+    if (!archivo.leido()) throw no_es_venta(ruta, archivo.causa());
+    const QByteArray& contenido = archivo.contenido;
     QJsonParseError error;
     const QJsonDocument documento = QJsonDocument::fromJson(contenido, &error);
     if (documento.isNull()) throw no_es_venta(ruta, QStringLiteral("no es un archivo de venta (") + error.errorString() + QLatin1Char(')'));
@@ -248,7 +251,9 @@ QStringList archivos_ventas_pendientes(QStringList* apartados) {
     // Picked by their ending here rather than by a name filter, which the listing turns into
     // a regular expression compiled on every call (the folder is listed at each press and start).
     static const QString apartado = kExtension + En_Vuelo::kSufijoApartado;
-    for (const QString& nombre : dir.entryList(QDir::Files, QDir::Name)) {
+    // Whatever else stands under such a name (a FIFO, a device) is listed too: its read refuses
+    // it, and it is set aside and said like any file that is no sale.
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
         if (nombre.endsWith(kExtension, Qt::CaseInsensitive)) rutas << dir.filePath(nombre);
         else if (apartados && nombre.contains(apartado, Qt::CaseInsensitive)) *apartados << dir.filePath(nombre);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "core/archivos.h"
 #include "core/escritura_archivos.h"
 #include "core/numeros.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
@@ -215,9 +216,9 @@ QString apartar_defectuoso(const QString& ruta, const ArchivoDefectuoso& defecto
 }
 
 ClaveComprobante acreditada_por_apartado(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() > kTamanoMaximoArchivo) return {};
-    const QJsonObject acredita = QJsonDocument::fromJson(archivo.readAll()).object().value(QStringLiteral("acredita")).toObject();
+    const General_Functions::ArchivoChico archivo = General_Functions::leer_archivo_chico(ruta, kTamanoMaximoArchivo);
+    if (!archivo.leido()) return {};
+    const QJsonObject acredita = QJsonDocument::fromJson(archivo.contenido).object().value(QStringLiteral("acredita")).toObject();
     const ClaveComprobante clave{legible(acredita.value(QStringLiteral("letra")), 20), legible(acredita.value(QStringLiteral("punto_de_venta")), 20),
                                  legible(acredita.value(QStringLiteral("numero")), 20), QString()};
     return clave.valida() ? clave : ClaveComprobante{};

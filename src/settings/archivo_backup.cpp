@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -16,6 +17,8 @@
 
 #include "core/ansi.h"
 #include "core/db_functions.h"
+#include "core/db_revision.h"
+#include "core/marca_cierre.h"
 #include "core/escritura_archivos.h"
 #include "core/funciones_jet.h"
 #include "core/ini.h"
@@ -55,8 +58,33 @@ void revisar(sqlite3* base, int codigo, const QString& paso) {
     throw ErrorBackup(paso + QStringLiteral(": ") + motivo_sqlite(base, codigo));
 }
 
+// Pages copied at a time: a few hundred milliseconds' work between two reports.
+constexpr int kPaginasPorPaso = 4096;
+
+const QString kPasoCopia = QStringLiteral("Generando el backup: copiando los datos del cliente");
+
+// A step of the backup that reads a whole file, with the time gone (no count is known).
+std::function<void(qint64)> espera_de(const Avance& avance, const QString& paso) {
+    if (!avance) return {};
+    return [avance, paso](qint64 milisegundos) { avance(paso + QStringLiteral(" (") + QString::number(milisegundos / 1000) + QStringLiteral(" s)"), 0, 0); };
+}
+
+// The check of the copy failed: when the shop's own file fails it too, that file is what is
+// damaged, and the clerk is told so and what to do; the next start reads it whole as well.
+void revisar_origen(const QString& base_clientes, const Avance& avance) {
+    const DB_Functions::RevisionBase revision = DB_Functions::revisar_integridad_archivo(
+        base_clientes, DB_Functions::Integridad::Rapida,
+        espera_de(avance, QStringLiteral("Generando el backup: revisando el archivo de los datos del cliente")));
+    if (revision.falla != DB_Functions::FallaBase::Danada) return;
+    Marca_Cierre::pedir_revision(QStringLiteral("un backup encontró el archivo dañado"));
+    throw ErrorBackup(QStringLiteral("El archivo que contiene los datos del cliente (") + QDir::toNativeSeparators(base_clientes) +
+                      QStringLiteral(") está dañado (") + revision.detalle +
+                      QStringLiteral("), y una copia de él también lo estaría. Cierre Brisolvek y reemplace ese archivo por el de un "
+                                     "backup anterior, o envíelo para pedir ayuda. Los backups anteriores no se modificaron"));
+}
+
 // Writes the copy into `temporal` (an existing, empty file) and checks it.
-void escribir_en(const QString& base_clientes, const QString& texto_ini, const QString& temporal) {
+void escribir_en(const QString& base_clientes, const QString& texto_ini, const QString& temporal, const Avance& avance) {
     Base origen;
     const QByteArray rutaOrigen = QFile::encodeName(base_clientes);
     int r = sqlite3_open_v2(rutaOrigen.constData(), &origen.h, SQLITE_OPEN_READONLY, nullptr);
@@ -72,7 +100,17 @@ void escribir_en(const QString& base_clientes, const QString& texto_ini, const Q
     // A consistent copy even while the program itself keeps the database open.
     sqlite3_backup* copia = sqlite3_backup_init(destino.h, "main", origen.h, "main");
     if (!copia) revisar(destino.h, sqlite3_errcode(destino.h), QStringLiteral("No se pudo copiar la base de clientes"));
-    r = sqlite3_backup_step(copia, -1);
+    if (avance) avance(kPasoCopia, 0, 0);
+    QElapsedTimer desdeAviso;
+    desdeAviso.start();
+    do {
+        r = sqlite3_backup_step(copia, avance ? kPaginasPorPaso : -1);
+        if (r == SQLITE_OK && avance && desdeAviso.elapsed() >= 200) {
+            const int total = sqlite3_backup_pagecount(copia);
+            avance(kPasoCopia, total - sqlite3_backup_remaining(copia), total);
+            desdeAviso.restart();
+        }
+    } while (r == SQLITE_OK);
     const int fin = sqlite3_backup_finish(copia);
     if (r != SQLITE_DONE) revisar(destino.h, r == SQLITE_OK ? SQLITE_ERROR : r, QStringLiteral("No se pudo copiar la base de clientes"));
     revisar(destino.h, fin, QStringLiteral("No se pudo copiar la base de clientes"));
@@ -94,16 +132,6 @@ void escribir_en(const QString& base_clientes, const QString& texto_ini, const Q
         revisar(destino.h, sqlite3_step(insertar.s), QStringLiteral("No se pudo guardar la configuración en el backup"));
     }
 
-    // The file as it will be read back.
-    {
-        Sentencia control;
-        revisar(destino.h, sqlite3_prepare_v2(destino.h, "PRAGMA quick_check", -1, &control.s, nullptr),
-                QStringLiteral("No se pudo verificar el backup"));
-        r = sqlite3_step(control.s);
-        revisar(destino.h, r, QStringLiteral("No se pudo verificar el backup"));
-        if (r != SQLITE_ROW || qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(control.s, 0)), "ok") != 0)
-            throw ErrorBackup(QStringLiteral("El backup generado no pasó la verificación de integridad"));
-    }
     {
         Sentencia control;
         revisar(destino.h, sqlite3_prepare_v2(destino.h, "SELECT count(*), max(INI) FROM Brisolvek_INI", -1, &control.s, nullptr),
@@ -117,6 +145,14 @@ void escribir_en(const QString& base_clientes, const QString& texto_ini, const Q
     }
     r = destino.cerrar();
     revisar(nullptr, r, QStringLiteral("No se pudo cerrar el archivo de backup"));
+    // The whole file as it will be read back, from the disk.
+    const DB_Functions::RevisionBase control = DB_Functions::revisar_integridad_archivo(
+        temporal, DB_Functions::Integridad::Rapida, espera_de(avance, QStringLiteral("Generando el backup: verificando la copia")));
+    if (control.falla == DB_Functions::FallaBase::Danada) {
+        revisar_origen(base_clientes, avance);
+        throw ErrorBackup(QStringLiteral("El backup generado no pasó la verificación de integridad"));
+    }
+    if (!control.correcta()) throw ErrorBackup(QStringLiteral("No se pudo verificar el backup: ") + control.causa);
 }
 
 // Makes a rename survive a power cut: the folder's entry reaches the disk.
@@ -167,7 +203,7 @@ QString texto_configuracion(const QString& ruta) {
     return utf8.hasError() ? General_Functions::texto_ansi(bytes) : texto;
 }
 
-void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino) {
+void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino, const Avance& avance) {
     const QString carpeta = QFileInfo(destino).absolutePath();
     // The folder is remembered before anything is written there, its probe included, so
     // that the next start removes what a kill left.
@@ -186,7 +222,7 @@ void escribir_backup(const QString& base_clientes, const QString& texto_ini, con
         QFile::remove(rutaTemporal + QStringLiteral("-shm"));
     };
     try {
-        escribir_en(base_clientes, texto_ini, rutaTemporal);
+        escribir_en(base_clientes, texto_ini, rutaTemporal, avance);
     } catch (...) {
         limpiar();
         throw;  // the temporary file goes with `temporal`

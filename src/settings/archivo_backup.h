@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/errores.h"
@@ -44,7 +45,11 @@ QString texto_configuracion(const QString& ruta);
 // with the text's summary, the whole file checked (quick_check, the row equal to the text),
 // then renamed into place.
 // Throws ErrorBackup; after a failure nothing is left but what stood under `destino` before.
-void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino);
+// A copy that fails its check because `base_clientes` itself is damaged says so, and what
+// to do. `avance`, when given, hears what is being done and how far (`hecho` of `total`)
+// at most every few tenths of a second.
+using Avance = std::function<void(const QString& paso, qint64 hecho, qint64 total)>;
+void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino, const Avance& avance = {});
 
 // Date and time in the regional general form (short date, blank, long time), as
 // ultimo_backup is stored, and read back from that form or another stored date form.

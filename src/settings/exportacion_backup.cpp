@@ -4,10 +4,12 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "platform/dialogos.h"
 #include "settings/archivo_backup.h"
+#include "shell/ventana_avance.h"
 
 namespace Tab_Configuracion {
 namespace {
@@ -39,7 +41,12 @@ void exportar_backup(const QDateTime& ahora) {
         const QString texto = QString::fromUtf8(INI_Functions::texto_con_valores(
             Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()).toUtf8(), QStringLiteral("PARAMETROS"),
             {{Backup_Brisolvek::kClaveUltimoBackup, fecha}}));
-        Backup_Brisolvek::escribir_backup(base, texto, ruta);
+        // Seconds to minutes for a shop of years: a window says what it does and how far it is.
+        const General_Functions::ModoOcupado ocupado;
+        VentanaAvance ventana(QStringLiteral("Generando el backup..."));
+        Backup_Brisolvek::escribir_backup(base, texto, ruta, [&ventana](const QString& paso, qint64 hecho, qint64 total) {
+            ventana.avance(paso, hecho, total);
+        });
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("Backup - No se pudo generar el backup '") + ruta + QStringLiteral("': ") +
                                             error.descripcion(),

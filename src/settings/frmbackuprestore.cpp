@@ -23,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
+#include "shell/ventana_avance.h"
 
 // --- Pictures ---
 
@@ -135,7 +136,16 @@ void frmBackupRestore::cargar() {
     // A file that cannot be restored at all (its configuration missing, damaged or a view) is
     // said so once, as it opens, and nothing in it is offered: the clerk is not first told that
     // one category is left out and then, having chosen, that the whole file is refused.
-    const QString invalido = verificar_backup(backup_file, {});
+    QString invalido;
+    {
+        // The whole file is read: seconds for a backup of years, said in a window of its own
+        // (this one is not on the screen yet).
+        const General_Functions::ModoOcupado ocupado;
+        VentanaAvance ventana(QStringLiteral("Revisando el archivo de backup..."));
+        invalido = verificar_backup(backup_file, {}, [&ventana](qint64 milisegundos) {
+            ventana.avance(QStringLiteral("Revisando el archivo de backup (") + QString::number(milisegundos / 1000) + QStringLiteral(" s)"), 0, 0);
+        });
+    }
     for (int i = 0; i < kCategorias; ++i) {
         const Categoria& c = categorias()[std::size_t(i)];
         checks_[std::size_t(i)]->setEnabled(invalido.isEmpty() && Check_Existing_table_backup(QString::fromLatin1(c.tabla), backup_file));
@@ -211,7 +221,7 @@ void frmBackupRestore::Command_Agregar_Click() {
     ProgressBar_progreso->setRange(0, 0);  // at work, with no count yet
     mostrar_ahora();
     // Nothing is replaced unless the whole file can be read as a backup of this layout.
-    const QString problema = verificar_backup(backup_file, nombres);
+    const QString problema = verificar_backup(backup_file, nombres, [this](qint64) { mostrar_ahora(); });
     if (!problema.isEmpty()) {
         General_Functions::modo_ocupado(false);
         setEnabled(true);

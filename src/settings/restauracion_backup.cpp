@@ -99,16 +99,15 @@ QString titulo_de(const QString& nombre) {
     return nombre;
 }
 
-// The quick check of a file, remembered while the file stays the same.
-bool pasa_control(DB_Functions::Conexion& conexion, const QString& archivo) {
+// The quick check of a file, remembered while the file stays the same; with `espera`, on a
+// thread of its own while the caller shows the wait.
+bool pasa_control(const QString& archivo, const std::function<void(qint64)>& espera = {}) {
     static QHash<QString, std::pair<QDateTime, qint64>> aprobados;
     const QFileInfo info(archivo);
     const auto sello = std::make_pair(info.lastModified(), info.size());
     const QString clave = info.absoluteFilePath();
     if (aprobados.value(clave) == sello) return true;
-    DB_Functions::Consulta consulta;
-    consulta.abrir(QStringLiteral("PRAGMA quick_check"), conexion);
-    if (consulta.eof() || consulta.valor(0).toString() != QLatin1String("ok")) return false;
+    if (!DB_Functions::revisar_integridad_archivo(archivo, DB_Functions::Integridad::Rapida, espera).correcta()) return false;
     aprobados.insert(clave, sello);
     return true;
 }
@@ -507,7 +506,7 @@ QString valor_de_backup(const QString& sql, const QString& archivo) {
     try {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
-        if (!pasa_control(conexion, archivo)) {
+        if (!pasa_control(archivo)) {
             General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - El archivo ") + archivo +
                                                 QStringLiteral(" no pasó la verificación de integridad"),
                                             QStringLiteral("E"));
@@ -581,12 +580,12 @@ QString causa_del_fallo(const ErrorBrisolvek& error) {
     return causa.isEmpty() ? error.descripcion() : causa;
 }
 
-QString verificar_backup(const QString& archivo, const QStringList& nombres) {
+QString verificar_backup(const QString& archivo, const QStringList& nombres, const std::function<void(qint64)>& espera) {
     // A file that fails the engine's own check is named damaged; any other file that cannot
     // be read as a backup (no database, another database) is no backup.
-    const auto noValido = [&archivo] {
+    const auto noValido = [&archivo, &espera] {
         const DB_Functions::RevisionBase revision = DB_Functions::revisar_base(
-            archivo, {{Backup_Brisolvek::kTablaIni}, DB_Functions::Integridad::Rapida, false, {}});
+            archivo, {{Backup_Brisolvek::kTablaIni}, DB_Functions::Integridad::Rapida, false, {}, espera});
         if (revision.falla == DB_Functions::FallaBase::Danada) {
             General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - El archivo ") + archivo + QStringLiteral(" está dañado: ") +
                                                 revision.detalle,
@@ -619,7 +618,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
     try {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
-        if (!pasa_control(conexion, archivo)) return noValido();
+        if (!pasa_control(archivo, espera)) return noValido();
         DB_Functions::Consulta consulta;
         if (!DB_Functions::es_tabla(conexion, Backup_Brisolvek::kTablaIni)) {
             // Said with why when the name is there as something else: a view would run a query
@@ -770,7 +769,7 @@ QByteArray configuracion_restaurada(const QString& archivo) {
     {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
-        if (!pasa_control(conexion, archivo))
+        if (!pasa_control(archivo))
             throw error_configuracion(QStringLiteral("el archivo de backup no pasó la verificación de integridad"));
         texto = configuracion_del_backup(conexion) + "\r\n";
     }

@@ -55,7 +55,10 @@ QString datos_fuera(const QString& archivo);
 // engine finds damaged is called damaged, any other unreadable one no backup; a current
 // database that cannot be read (another program holds it) is named with its cause, and a
 // file that can no longer be read (causa_ilegible) is said so.
-QString verificar_backup(const QString& archivo, const QStringList& nombres);
+// The whole file is read, seconds for a backup of years: with `espera`, on a thread of its own
+// while this one hears the milliseconds gone (Trabajo_Aparte).
+QString verificar_backup(const QString& archivo, const QStringList& nombres,
+                         const std::function<void(qint64 milisegundos)>& espera = {});
 
 // Why the backup file can no longer be read, for the user ("" when it can): gone from its
 // place (a pen drive pulled out after it was chosen) or its bytes refused by the disk.

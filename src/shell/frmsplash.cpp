@@ -1,5 +1,6 @@
 #include "shell/frmsplash.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
@@ -13,6 +14,11 @@
 namespace {
 int g_pausa = 100;
 constexpr int kPaso = 9;  // 100 / 11 steps, rounded
+
+// A window just shown is painted only once the system has mapped it and the program has
+// handled that; a step that then holds the thread would leave it blank. The clerk's input
+// waits: the splash takes none.
+void pintar_ahora() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 }  // namespace
 
 void frmSplash::fijar_pausa(int milisegundos) { g_pausa = milisegundos; }
@@ -73,6 +79,7 @@ void frmSplash::preparar() {
     text_pbm2_->clear();
     text_pbm1_->repaint();
     text_pbm2_->repaint();
+    pintar_ahora();
 }
 
 void frmSplash::update_bar(const QString& texto) {
@@ -85,6 +92,13 @@ void frmSplash::update_bar(const QString& texto) {
     if (g_pausa > 0) QThread::msleep(g_pausa);
     splash_pb_->setValue(splash_pb_->value() + kPaso > splash_pb_->maximum() ? splash_pb_->maximum() : splash_pb_->value() + kPaso);
     splash_pb_->repaint();
+    pintar_ahora();
+}
+
+void frmSplash::mostrar_avance(const QString& texto) {
+    Dialogos::texto_plano(*text_pb_, texto);
+    text_pb_->repaint();
+    pintar_ahora();
 }
 
 #include "moc_frmsplash.cpp"

@@ -13,7 +13,10 @@ public:
     explicit frmSplash(QWidget* parent = nullptr);
 
     // One step: the older texts move one label on, the bar grows by 9 up to its maximum.
+    // The window is painted at once (its pending events of painting run; no input).
     void update_bar(const QString& texto);
+    // A long step tells how far it is: the current line's text replaced, painted at once.
+    void mostrar_avance(const QString& texto);
     // Seasonal picture, shown and repainted, version label, bar at its minimum.
     void preparar();
 

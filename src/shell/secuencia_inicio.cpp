@@ -5,16 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStringList>
 #include <QSysInfo>
-#include <QThread>
 #include <array>
 #include <cerrno>
 #include <optional>
 
 #include "core/actualizacion.h"
 #include "core/archivo_con_base.h"
+#include "core/bloqueo_carpeta.h"
 #include "core/carpetas.h"
 #include "core/componentes.h"
 #include "core/db_functions.h"
@@ -173,11 +172,6 @@ private:
     std::function<void(const QString&)> progreso_;
 };
 
-bool bloqueo_vacio(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return info.exists() && info.size() == 0;
-}
-
 }  // namespace
 
 QList<std::function<void()>>& SecuenciaInicio::recuperaciones() {
@@ -196,31 +190,27 @@ QList<SecuenciaInicio::Plantilla>& SecuenciaInicio::plantillas() {
 
 SecuenciaInicio::SecuenciaInicio(Ganchos ganchos) : ganchos_(std::move(ganchos)) {}
 
-SecuenciaInicio::~SecuenciaInicio() { delete bloqueo_; }
+SecuenciaInicio::~SecuenciaInicio() = default;
 
 bool SecuenciaInicio::tomar_instancia_unica() {
     if (bloqueo_) return true;
-    const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
-    auto* bloqueo = new QLockFile(ruta);
-    bloqueo->setStaleLockTime(0);  // a lock is stale only when its process is gone
-    const bool habia = QFileInfo::exists(ruta);
-    bool tomado = bloqueo->tryLock(0);
-    if (!tomado && bloqueo_vacio(ruta)) {
-        // A start killed between creating the lock and writing its owner leaves it empty, and
-        // then no start could ever tell whose it is. A starter writes its owner at once, so a
-        // lock still empty a moment later is left over: it is removed and taken.
-        QThread::msleep(200);
-        if (bloqueo_vacio(ruta) && QFile::remove(ruta)) tomado = bloqueo->tryLock(0);
-    }
-    if (!tomado) {
-        delete bloqueo;
+    bloqueo_ajeno_.reset();
+    bloqueo_no_es_archivo_ = false;
+    auto bloqueo = std::make_unique<Bloqueo_Carpeta::Bloqueo>();
+    const auto estado = bloqueo->tomar(Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock")));
+    if (estado != Bloqueo_Carpeta::Bloqueo::Estado::Tomado) {
+        bloqueo_no_es_archivo_ = estado == Bloqueo_Carpeta::Bloqueo::Estado::NoEsArchivo;
         return false;
     }
-    // It names this computer, the program and its process: its owner's alone, as every file
-    // of the working folder.
-    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    bloqueo_ = bloqueo;
-    bloqueo_abandonado_ = habia;
+    // No process of this computer holds it; one that names another computer may be held there.
+    const Bloqueo_Carpeta::Dueno& anterior = bloqueo->dueno_anterior();
+    if (!anterior.equipo.isEmpty() && anterior.equipo != QSysInfo::machineHostName()) {
+        bloqueo_ajeno_ = std::move(bloqueo);
+        return false;
+    }
+    bloqueo->escribir_dueno();
+    bloqueo_abandonado_ = bloqueo->habia();
+    bloqueo_ = std::move(bloqueo);
     return true;
 }
 
@@ -237,30 +227,30 @@ void SecuenciaInicio::cerrar_limpio() {
 }
 
 std::optional<bool> SecuenciaInicio::tomar_bloqueo_ajeno() {
-    const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
-    QLockFile bloqueo(ruta);
-    qint64 pid = 0;
-    QString equipo;
-    QString programa;
-    // A lock of this computer is stale only when its process is gone, which the lock itself
-    // already checks: a live process of this computer keeps it.
-    if (!bloqueo.getLockInfo(&pid, &equipo, &programa) || equipo.isEmpty() || equipo == QSysInfo::machineHostName())
-        return std::nullopt;
-    const QDateTime desde = QFileInfo(ruta).lastModified();
+    if (!bloqueo_ajeno_) return std::nullopt;
+    const Bloqueo_Carpeta::Dueno anterior = bloqueo_ajeno_->dueno_anterior();
+    const QDateTime desde = QFileInfo(Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"))).lastModified();
     const QString texto =
         QStringLiteral("La carpeta de trabajo de Brisolvek está bloqueada por otro equipo.\r\n\r\n"
                        "Equipo: %1\r\nPrograma: %2 (proceso %3)\r\nDesde: %4\r\n\r\n"
                        "Si Brisolvek no está abierto en ese equipo (la carpeta se copió de otra computadora o el equipo "
                        "cambió de nombre), puede tomar el bloqueo. Si está abierto allí, tomarlo puede dañar los datos.\r\n\r\n"
                        "¿Desea tomar el bloqueo y abrir Brisolvek en este equipo?")
-            .arg(equipo, programa.isEmpty() ? QStringLiteral("desconocido") : programa, QString::number(pid),
+            .arg(anterior.equipo, anterior.programa.isEmpty() ? QStringLiteral("desconocido") : anterior.programa,
+                 QString::number(anterior.pid),
                  desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("desconocido"));
     if (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"),
-                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
+                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si) {
+        // Let go as it was: its file still names that computer.
+        bloqueo_ajeno_.reset();
         return false;
-    if (!bloqueo.removeStaleLockFile() || !tomar_instancia_unica()) return false;
+    }
+    bloqueo_ajeno_->escribir_dueno();
+    bloqueo_abandonado_ = true;
+    bloqueo_ = std::move(bloqueo_ajeno_);
     sin_detener([&] {
-        log_a(QStringLiteral("se tomó el bloqueo de la carpeta de trabajo del equipo %1 (proceso %2)").arg(equipo, QString::number(pid)));
+        log_a(QStringLiteral("se tomó el bloqueo de la carpeta de trabajo del equipo %1 (proceso %2)")
+                  .arg(anterior.equipo, QString::number(anterior.pid)));
     });
     return true;
 }
@@ -324,6 +314,13 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     sin_detener([&] { log_i(QStringLiteral("Verifica otras instancias abiertas")); });
     if (!tomar_instancia_unica()) {
         // No answer: a process of this computer holds the lock; false: the user kept another computer's.
+        if (bloqueo_no_es_archivo_) {
+            const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
+            const QString primera = QStringLiteral("El archivo de bloqueo de la carpeta de trabajo (") + ruta +
+                                    QStringLiteral(") no es un archivo común.");
+            return detener(primera + kCrLf + QStringLiteral("Muévalo a otra carpeta e inicie Brisolvek nuevamente.") + kCrLf + kSeCerrara,
+                           primera);
+        }
         const std::optional<bool> ajeno = tomar_bloqueo_ajeno();
         if (ajeno != true) {
             if (!ajeno) {
@@ -466,9 +463,18 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
                                    : QStringLiteral("No revisa el archivo completo de los datos del cliente: el programa se cerró "
                                                     "normalmente y el archivo no cambió desde entonces"));
     });
-    const auto integridad = revision_.completa() ? DB_Functions::Integridad::Rapida : DB_Functions::Integridad::Ninguna;
-    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, integridad, true, {}});
-        !revision.correcta())
+    DB_Functions::AlcanceRevision alcanceClientes{kTablasClientes, DB_Functions::Integridad::Ninguna, true, {}};
+    if (revision_.completa()) {
+        alcanceClientes.integridad = DB_Functions::Integridad::Rapida;
+        // Seconds to minutes on a file of years: the splash says what it does, and the time
+        // gone shows it moving.
+        alcanceClientes.espera = [this](qint64 milisegundos) {
+            if (ganchos_.avance)
+                ganchos_.avance(QStringLiteral("Revisando el archivo completo de los datos del cliente (") +
+                                QString::number(milisegundos / 1000) + QStringLiteral(" s)"));
+        };
+    }
+    if (const auto revision = DB_Functions::revisar_base(rutaClientes, alcanceClientes); !revision.correcta())
         return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision, diarioClientes);
 
     // Step 11: schema of the customer database.

@@ -8,11 +8,14 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/marca_cierre.h"
 
-class QLockFile;
+namespace Bloqueo_Carpeta {
+class Bloqueo;
+}
 namespace DB_Functions {
 struct RevisionBase;
 }
@@ -24,6 +27,8 @@ public:
         std::function<void()> preparar_splash;
         // One step shown on the splash window (its labels and bar).
         std::function<void(const QString& texto)> update_bar;
+        // How far a long step is: the current step's line replaced by `texto`.
+        std::function<void(const QString& texto)> avance;
         // Step 12: the lists were prepared for `cliente`; a non-empty name creates and
         // loads the main window with its caption.
         std::function<void(const QString& cliente)> poner_cliente;
@@ -48,7 +53,9 @@ public:
     // was shown, another copy runs, or the user declined an import).
     Resultado ejecutar(const QString& lineaComandos);
 
-    // The lock that marks this copy as the running one; kept until the object ends.
+    // The lock that marks this copy as the running one; kept until the object ends. False
+    // when a live process holds it, or while it names another computer (tomar_bloqueo_ajeno
+    // asks the user).
     bool tomar_instancia_unica();
 
     // This run made the working folder's customer database from its install copy.
@@ -63,9 +70,10 @@ public:
     void cerrar_limpio();
 
 private:
-    // A lock left by another computer (a copied working folder, a renamed PC): no process of
-    // this one can hold it, so the user is told whose it is and may take it over. No answer
-    // when the lock is not another computer's; otherwise whether it was taken.
+    // A lock no process holds that names another computer (a copied working folder, a renamed
+    // PC, a folder shared over a network that keeps no locks): the user is told whose it is
+    // and may take it over. No answer when the lock is not another computer's (a live process
+    // holds it); otherwise whether it was taken.
     std::optional<bool> tomar_bloqueo_ajeno();
     void paso_componentes();
     // 0: the file is there (copied from its install copy when it was missing); -1: neither
@@ -93,7 +101,11 @@ private:
                       bool informacion = false);
 
     Ganchos ganchos_;
-    QLockFile* bloqueo_ = nullptr;
+    std::unique_ptr<Bloqueo_Carpeta::Bloqueo> bloqueo_;
+    // Held while the user is asked about another computer's lock; its file left as it was.
+    std::unique_ptr<Bloqueo_Carpeta::Bloqueo> bloqueo_ajeno_;
+    // Something other than a file stands under the lock's name (tomar_instancia_unica).
+    bool bloqueo_no_es_archivo_ = false;
     // The lock was there when this copy took it: the run that made it did not end cleanly.
     bool bloqueo_abandonado_ = false;
     bool carpeta_nueva_ = false;

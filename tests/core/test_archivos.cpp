@@ -2,6 +2,9 @@
 // folder, a file's size and time, and safe file names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include <QDateTime>
@@ -27,6 +30,50 @@ TEST(LeerArchivo, ContenidoCompletoSinTocarLosFinesDeLinea) {
     EXPECT_EQ(leer_archivo_texto(carpeta.archivo(QStringLiteral("respuesta.xml"))), QString::fromUtf8(contenido));
     carpeta.escribir(QStringLiteral("vacio.txt"), QByteArray());
     EXPECT_EQ(leer_archivo(carpeta.archivo(QStringLiteral("vacio.txt"))), QString());
+}
+
+// A small file of the program's own is read only when it is a regular file of its size:
+// what stands in its place (a FIFO no one writes, a link to an endless device, a folder, a
+// file of absurd size) is refused at once, never waited on nor read without end.
+TEST(LeerArchivoChico, SoloUnArchivoComunDeTamanoAcotado) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("marca"), QByteArrayLiteral("version=1\n"));
+    carpeta.escribir(QStringLiteral("grande"), QByteArray(5000, 'x'));
+    carpeta.escribir(QStringLiteral("justo"), QByteArray(4096, 'y'));
+    const QByteArray tuberia = QFile::encodeName(carpeta.archivo(QStringLiteral("tuberia")));
+    ASSERT_EQ(::mkfifo(tuberia.constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(carpeta.archivo(QStringLiteral("ceros"))).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(carpeta.archivo(QStringLiteral("marca"))).constData(),
+                        QFile::encodeName(carpeta.archivo(QStringLiteral("enlace"))).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(carpeta.archivo(QStringLiteral("carpeta"))));
+    using Falla = ArchivoChico::Falla;
+    const struct {
+        const char* nombre;
+        Falla falla;
+        QByteArray contenido;
+    } casos[] = {
+        {"marca", Falla::Ninguna, "version=1\n"},
+        {"enlace", Falla::Ninguna, "version=1\n"},  // a link to a regular file reads it
+        {"justo", Falla::Ninguna, QByteArray(4096, 'y')},
+        {"grande", Falla::Grande, {}},
+        {"tuberia", Falla::NoEsArchivo, {}},
+        {"ceros", Falla::NoEsArchivo, {}},
+        {"carpeta", Falla::NoEsArchivo, {}},
+        {"no_existe", Falla::NoExiste, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const ArchivoChico leido = leer_archivo_chico(carpeta.archivo(QString::fromLatin1(c.nombre)), 4096);
+        EXPECT_EQ(leido.falla, c.falla) << leido.causa().toStdString();
+        EXPECT_EQ(leido.contenido, c.contenido);
+        EXPECT_EQ(leido.causa().isEmpty(), c.falla == Falla::Ninguna);
+    }
+    EXPECT_EQ(leer_archivo_chico(carpeta.archivo(QStringLiteral("tuberia")), 4096).causa(), QStringLiteral("no es un archivo común"));
+    // A header: the first bytes of a file of any size, by the same rules.
+    EXPECT_EQ(leer_inicio_archivo(carpeta.archivo(QStringLiteral("grande")), 100).contenido, QByteArray(100, 'x'));
+    EXPECT_EQ(leer_inicio_archivo(carpeta.archivo(QStringLiteral("marca")), 100).contenido, QByteArrayLiteral("version=1\n"));
+    EXPECT_EQ(leer_inicio_archivo(carpeta.archivo(QStringLiteral("ceros")), 100).falla, Falla::NoEsArchivo);
 }
 
 TEST(LeerArchivo, UnArchivoQueFaltaPasaElErrorAlQueLlama) {

@@ -366,7 +366,8 @@ const std::vector<Sumidero>& sumideros() {
         {"Tab_reportes Label_rep_desc (descripción del archivo de listas)", "reports/tab_reportes.cpp", Clase::Plano, 1, sonda_etiqueta},
         {"Tab_configuracion fecha de las listas, actualización y recargo de tarjeta", "settings/tab_configuracion.cpp", Clase::Plano, 3,
          sonda_etiqueta},
-        {"frmSplash pasos del inicio", "shell/frmsplash.cpp", Clase::Plano, 3, sonda_etiqueta},
+        {"frmSplash pasos del inicio y avance de un paso largo", "shell/frmsplash.cpp", Clase::Plano, 4, sonda_etiqueta},
+        {"VentanaAvance qué se está haciendo", "shell/ventana_avance.cpp", Clase::Plano, 1, sonda_etiqueta},
         {"frmTip consejos (archivo de la carpeta de trabajo)", "shell/frmtip.cpp", Clase::Plano, 1, sonda_etiqueta},
         {"DialogoArticulo Label_Dolares (cotización de la configuración)", "carts/dialogo_articulo.cpp", Clase::Plano, 1, sonda_etiqueta},
 

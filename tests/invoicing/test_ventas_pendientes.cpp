@@ -10,6 +10,9 @@
 #include <QJsonObject>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "invoicing/servicios_fiscales.h"
@@ -249,6 +252,28 @@ TEST_F(VentasPendientes, UnArchivoIlegibleSeApartaSinCambiosYSeDice) {
     dialogos.llamadas.clear();
     EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// What stands in a waiting file's place but a regular file (a FIFO no one writes, a link to
+// a device that never ends) is no sale: the start neither waits on it nor reads it without
+// end; it is set aside as it is, and said.
+TEST_F(VentasPendientes, LoQueNoEsUnArchivoComunSeApartaSinLeerlo) {
+    QDir().mkpath(carpeta_ventas_pendientes());
+    const QDir carpeta(carpeta_ventas_pendientes());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(carpeta.filePath(QStringLiteral("venta_tuberia.venta"))).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(carpeta.filePath(QStringLiteral("venta_ceros.venta"))).constData()), 0);
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    for (const char* nombre : {"venta_tuberia.venta", "venta_ceros.venta"}) {
+        SCOPED_TRACE(nombre);
+        const QString ruta = carpeta.filePath(QString::fromLatin1(nombre));
+        EXPECT_FALSE(QFileInfo(ruta).exists() || QFileInfo(ruta).isSymLink());
+        EXPECT_TRUE(QFileInfo(ruta + QStringLiteral(".apartado")).exists() || QFileInfo(ruta + QStringLiteral(".apartado")).isSymLink());
+        bool dicho = false;
+        for (const DialogosGuion::Llamada& llamada : std::as_const(dialogos.llamadas))
+            dicho = dicho || llamada.texto.contains(QStringLiteral("el archivo ") + QString::fromLatin1(nombre) + QStringLiteral(": no es un archivo común"));
+        EXPECT_TRUE(dicho) << dialogos.mensajes().join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 // Every waiting file is checked as it is read: one that cannot be stored as the voucher it

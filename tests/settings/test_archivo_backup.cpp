@@ -15,6 +15,7 @@
 #include "core/db_functions.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
+#include "core/marca_cierre.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
@@ -22,6 +23,8 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/sql_en_archivo.h"
+#include "support/textos_de_avance.h"
 
 namespace {
 
@@ -133,6 +136,46 @@ TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
                                                  "en uso por otro programa.")});
     EXPECT_TRUE(archivos().isEmpty());
     EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
+}
+
+// The shop's own file damaged (a page the program never reads): the backup says that file is
+// damaged and what to do, not that the backup failed its check; nothing is left in the
+// folder and the next start reads the file whole. The wait, seconds for a shop of years, is
+// said in a window of its own while it lasts.
+TEST_F(ArchivoBackup, UnArchivoDelClienteDanadoSeDiceComoTal) {
+    DB_Functions::cerrar_conexiones_del_hilo();
+    const QString base = bases.archivo(t("clientes.zvqa"));
+    ejecutar_en_archivo(base, t("CREATE TABLE relleno (x BLOB)"));
+    ejecutar_en_archivo(base, t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                "INSERT INTO relleno SELECT randomblob(300) FROM n"));
+    {
+        QFile f(base);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 20 * 4096));
+        f.write(QByteArray(4096, '\0'));
+    }
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
+    const TextosDeAvance avance;
+    dialogos.textos << carpeta();
+    Tab_Configuracion::exportar_backup(kAhora);
+
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    const QString mensaje = dialogos.mensajes().first();
+    EXPECT_TRUE(mensaje.startsWith(t("No se pudo generar el backup. El archivo que contiene los datos del cliente (") + base +
+                                   t(") está dañado (")))
+        << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(t("Cierre Brisolvek y reemplace ese archivo por el de un backup anterior, o envíelo para pedir ayuda.")))
+        << mensaje.toStdString();
+    EXPECT_FALSE(mensaje.contains(t("verificación de integridad")));
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
+    ASSERT_FALSE(avance.textos.isEmpty());
+    EXPECT_TRUE(avance.textos.first().startsWith(t("Generando el backup"))) << avance.textos.join(t(" | ")).toStdString();
+    EXPECT_FALSE(TextosDeAvance::ventana_visible());
+    // The clean close that follows leaves the next start reading the file whole.
+    ASSERT_EQ(Marca_Cierre::dejar(base, t("9.9.9")), 0);
+    EXPECT_EQ(Marca_Cierre::tomar(base, t("9.9.9")).motivo, Marca_Cierre::Motivo::Pedido);
+    Marca_Cierre::pruebas::olvidar_pedido();
 }
 
 TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {

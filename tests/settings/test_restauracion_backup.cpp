@@ -34,6 +34,7 @@
 #include "support/base_tomada.h"
 #include "support/bases_demo.h"
 #include "support/cajas_reales.h"
+#include "support/textos_de_avance.h"
 #include "support/dialogos_guion.h"
 #include "support/egresos_prueba.h"
 #include "support/ayudas_prueba.h"
@@ -865,7 +866,13 @@ protected:
 };
 
 TEST_F(DialogoRestauracion, HabilitaSegunLasTablasConFilasYCuentaLasMarcadas) {
+    // The whole file is read as the dialog opens, seconds for a backup of years: a window of
+    // its own says so while it lasts, and is gone before the dialog shows.
+    std::optional<TextosDeAvance> avance(std::in_place);
     frmBackupRestore d(nullptr, backup);
+    EXPECT_TRUE(avance->textos.contains(t("Revisando el archivo de backup (0 s)"))) << avance->textos.join(t(" | ")).toStdString();
+    EXPECT_FALSE(TextosDeAvance::ventana_visible());
+    avance.reset();
     EXPECT_EQ(d.windowTitle(), t("Exportar / Importar Configuración"));
     // No orders: disabled. One favourite: both mark categories enabled.
     EXPECT_FALSE(d.check(indice("Check_pedidos"))->isEnabled());

@@ -4,11 +4,16 @@
 // file as it was.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/db_functions.h"
 #include "core/internet.h"
@@ -40,14 +45,48 @@ void danar_pagina_profunda(const QString& archivo) {
     f.write(QByteArray(int(pagina), '\0'));
 }
 
+// A page written again in place with the file's time of change put back, as a failing disk
+// or a tool that restores times leaves a file: its size and time are the ones the marker
+// holds. The bytes are written back as they are: only the write is new.
+void reescribir_con_la_hora_conservada(const QString& archivo) {
+    struct stat antes {};
+    const QByteArray nombre = QFile::encodeName(archivo);
+    ASSERT_EQ(::stat(nombre.constData(), &antes), 0);
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 20 * 4096));
+        const QByteArray pagina = f.read(4096);
+        ASSERT_TRUE(f.seek(f.size() - 20 * 4096));
+        f.write(pagina);
+    }
+    const struct timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, nombre.constData(), tiempos, 0), 0);
+}
+
+// The working folder's files put back from a copy made with `cp -a` (times kept), the marker
+// of the last clean close with them.
+void copiar_como_cp_a(const QString& base) {
+    const QString carpeta = QFileInfo(base).absolutePath();
+    const QString copia = carpeta + QStringLiteral(".copia");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), carpeta, copia}), 0);
+    for (const QString& nombre : {QFileInfo(base).fileName(), QFileInfo(Marca_Cierre::ruta_marca(base)).fileName()}) {
+        ASSERT_TRUE(QFile::remove(carpeta + QLatin1Char('/') + nombre));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), copia + QLatin1Char('/') + nombre, carpeta}), 0);
+    }
+    QDir(copia).removeRecursively();
+}
+
 // One start; `limpio`: the program then ends as it does on a clean close.
 struct InicioRevisado {
     Resultado resultado = Resultado::Continuar;
     Marca_Cierre::Revision revision;
 };
-InicioRevisado iniciar(bool limpio) {
+InicioRevisado iniciar(bool limpio, QStringList* avances = nullptr) {
     InicioRevisado inicio;
-    SecuenciaInicio secuencia({});
+    SecuenciaInicio::Ganchos ganchos;
+    if (avances) ganchos.avance = [avances](const QString& texto) { *avances << texto; };
+    SecuenciaInicio secuencia(ganchos);
     inicio.resultado = secuencia.ejecutar(QString());
     inicio.revision = secuencia.revision_clientes();
     if (limpio && inicio.resultado == Resultado::Continuar) {
@@ -108,9 +147,18 @@ TEST_F(InicioRevision, SoloDespuesDeUnCierreLimpioSeOmite) {
     };
     for (std::size_t i = 0; i < std::size(corridas); ++i) {
         SCOPED_TRACE(i);
-        const InicioRevisado inicio = iniciar(corridas[i].limpio);
+        QStringList avances;
+        const InicioRevisado inicio = iniciar(corridas[i].limpio, &avances);
         EXPECT_EQ(inicio.resultado, Resultado::Continuar);
         EXPECT_EQ(inicio.revision.motivo, corridas[i].motivo) << inicio.revision.porque.toStdString();
+        // The check that reads the whole file says so on the splash from its first moment on,
+        // and the time gone while it runs.
+        if (inicio.revision.completa()) {
+            ASSERT_FALSE(avances.isEmpty());
+            EXPECT_EQ(avances.first(), QStringLiteral("Revisando el archivo completo de los datos del cliente (0 s)"));
+        } else {
+            EXPECT_TRUE(avances.isEmpty()) << avances.join(QStringLiteral(" | ")).toStdString();
+        }
     }
     const QString log = QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("Revisa el archivo completo de los datos del cliente: el programa no se cerró normalmente la "
@@ -151,6 +199,26 @@ TEST_F(InicioRevision, UnDanoQueSoloLaRevisionCompletaVeDetieneElInicioDondePudo
              bloqueo_de_un_proceso_terminado(QFileInfo(b).absolutePath() + QStringLiteral("/Brisolvek.lock"));
          },
          true},
+        {"una página escrita en su lugar con la hora conservada",
+         [&](const QString& b) {
+             ASSERT_EQ(Marca_Cierre::dejar(b, version), 0);
+             reescribir_con_la_hora_conservada(b);
+         },
+         true},
+        {"la carpeta puesta de nuevo desde una copia",
+         [&](const QString& b) {
+             ASSERT_EQ(Marca_Cierre::dejar(b, version), 0);
+             copiar_como_cp_a(b);
+         },
+         true},
+        // Whatever stands under the marker's name but a small file is no marker: the start
+        // neither waits on it nor reads it without end.
+        {"la marca es una tubería",
+         [](const QString& b) { ASSERT_EQ(::mkfifo(QFile::encodeName(Marca_Cierre::ruta_marca(b)).constData(), 0600), 0); }, true},
+        {"la marca es un enlace a un dispositivo sin fin",
+         [](const QString& b) { ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Marca_Cierre::ruta_marca(b)).constData()), 0); },
+         true},
+        {"la marca es una carpeta", [](const QString& b) { ASSERT_TRUE(QDir().mkpath(Marca_Cierre::ruta_marca(b))); }, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -173,7 +241,10 @@ TEST_F(InicioRevision, UnDanoQueSoloLaRevisionCompletaVeDetieneElInicioDondePudo
         } else {
             EXPECT_EQ(inicio.resultado, Resultado::Continuar);
         }
-        // Whatever the start found, the next one reads the file whole again.
-        EXPECT_FALSE(QFile::exists(Marca_Cierre::ruta_marca(base)));
+        // Whatever the start found, the next one reads the file whole again (a folder under
+        // the marker's name, which the start cannot remove, is no marker either).
+        if (!QFileInfo(Marca_Cierre::ruta_marca(base)).isDir()) {
+            EXPECT_FALSE(QFileInfo(Marca_Cierre::ruta_marca(base)).exists());
+        }
     }
 }

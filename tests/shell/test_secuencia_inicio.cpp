@@ -13,7 +13,13 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
+#include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/bloqueo_carpeta.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/escritura_archivos.h"
@@ -207,6 +213,72 @@ TEST_F(SecuenciaInicioTest, UnBloqueoVacioNoImpideElInicio) {
     // The lock it now holds keeps a second start out, as before.
     SecuenciaInicio segunda(ganchos(r));
     EXPECT_FALSE(segunda.tomar_instancia_unica());
+}
+
+// Two starts on one folder, the first one's write of its owner held back: the lock the first
+// one holds (not what its file says yet) keeps the second out, however long the write takes.
+TEST_F(SecuenciaInicioTest, UnaSegundaInstanciaNoEntraMientrasLaPrimeraEscribeSuBloqueo) {
+    Registro r;
+    SecuenciaInicio primera(ganchos(r));
+    std::optional<Resultado> segunda;
+    QByteArray bloqueoDuranteLaEspera;
+    Bloqueo_Carpeta::pruebas::antes_de_escribir([&] {
+        bloqueoDuranteLaEspera = carpeta.leer(QStringLiteral("Brisolvek.lock"));
+        SecuenciaInicio otra(ganchos(r));
+        segunda = otra.ejecutar(QString());
+    });
+    ASSERT_TRUE(primera.tomar_instancia_unica());
+    EXPECT_TRUE(bloqueoDuranteLaEspera.isEmpty());
+    ASSERT_TRUE(segunda.has_value());
+    EXPECT_EQ(*segunda, Resultado::Terminar);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("La aplicación Brisolvek esta ya abierta.")});
+    for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa"})
+        EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
+    // The first one goes on as the folder's owner, and its lock names it.
+    EXPECT_EQ(Bloqueo_Carpeta::leer_dueno(carpeta.archivo(QStringLiteral("Brisolvek.lock"))).pid, QCoreApplication::applicationPid());
+}
+
+// A lock no live process holds is left over, whatever its file says: one naming a process of
+// this computer that runs (a number the system gave again, here this very process) is taken
+// as the one a killed run left.
+TEST_F(SecuenciaInicioTest, UnBloqueoQueNadieTieneSeTomaAunqueNombreUnProcesoVivo) {
+    carpeta.escribir(QStringLiteral("Brisolvek.lock"), QByteArray::number(QCoreApplication::applicationPid()) + "\nBrisolvek\n" +
+                                                           QSysInfo::machineHostName().toUtf8() + '\n');
+    Registro r;
+    SecuenciaInicio secuencia(ganchos(r));
+    EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty()) << dialogos.mensajes().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(r.abierto, 1);
+}
+
+// Something else under the lock's name (a FIFO, a folder, a link) is said, and the start ends
+// without waiting on it or touching the folder.
+TEST_F(SecuenciaInicioTest, UnBloqueoQueNoEsUnArchivoSeDiceSinEsperar) {
+    const QString ruta = carpeta.archivo(QStringLiteral("Brisolvek.lock"));
+    const struct {
+        const char* nombre;
+        std::function<void()> poner;
+    } casos[] = {
+        {"tubería", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(ruta).constData(), 0600), 0); }},
+        {"carpeta", [&] { ASSERT_TRUE(QDir().mkpath(ruta)); }},
+        {"enlace", [&] { ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(ruta).constData()), 0); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.poner();
+        dialogos.llamadas.clear();
+        Registro r;
+        SecuenciaInicio secuencia(ganchos(r));
+        EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Terminar);
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.mensajes().first().startsWith(QStringLiteral("El archivo de bloqueo de la carpeta de trabajo (") + ruta +
+                                                           QStringLiteral(") no es un archivo común.")))
+            << dialogos.mensajes().first().toStdString();
+        EXPECT_FALSE(QFile::exists(carpeta.archivo(QStringLiteral("clientes.zvqa"))));
+        EXPECT_EQ(r.abierto, 0);
+        QFile::remove(ruta);
+        QDir().rmdir(ruta);
+    }
 }
 
 // A backup, a spreadsheet or a document cut short by a kill leaves its temporary in the
