@@ -220,13 +220,14 @@ BENCHMARK(BM_venta_pendiente_ya_guardada)->Unit(benchmark::kMicrosecond)->Iterat
 void BM_acreditado_de_una_factura(benchmark::State& state) {
     if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
     const QString voucher = DB_Functions::obtener_valor(
-        QStringLiteral("SELECT acredita_letra || '|' || acredita_punto_venta || '|' || acredita_numero FROM Brisolvek_facturas WHERE tipo = "
+        QStringLiteral("SELECT acredita_letra || '|' || acredita_punto_venta || '|' || acredita_numero || '|' || IFNULL(FE_homologacion, 0) "
+                       "FROM Brisolvek_facturas WHERE tipo = "
                        "'Nota de Crédito' AND acredita_numero IS NOT NULL ORDER BY ID DESC LIMIT 1"),
         DB_Functions::kSelectorClientes);
     const QStringList partes = voucher.split(QLatin1Char('|'));
-    if (partes.size() != 3) return state.SkipWithError("no hay notas de crédito de una factura electrónica");
+    if (partes.size() != 4) return state.SkipWithError("no hay notas de crédito de una factura electrónica");
     const Facturacion::ClaveComprobante clave{partes[0], partes[1], partes[2], QString()};
-    const std::optional<qint64> id = Facturacion::id_de_comprobante(clave);
+    const std::optional<qint64> id = Facturacion::id_de_comprobante(clave, partes[3] == QLatin1String("1"));
     if (!id) return state.SkipWithError("la factura de la nota no está guardada");
     Facturacion::FacturaAcreditada f = Facturacion::leer_factura_acreditada(static_cast<qint32>(*id));
     calcular_maximos(f, Facturacion::leer_iva_nota_credito());

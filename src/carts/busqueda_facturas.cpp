@@ -57,12 +57,14 @@ QString sentencia_busqueda(const QString& tipo, bool por_dia) {
     else if (tipo == QStringLiteral("Nota de Crédito")) condicion = QStringLiteral(" AND tipo = 'Nota de Crédito' ");
     else if (tipo == QStringLiteral("Créditos")) condicion = QStringLiteral(" AND tipo = 'Crédito' ");
     // The name falls back to the buyer's VAT condition; a document with a CAE shows its
-    // letter, point of sale and voucher number as the reference. The date is tested first,
+    // letter, point of sale and voucher number as the reference, and a test voucher of the tax
+    // authority's testing environment says so (its number is also one of production's). The date is tested first,
     // so the text is matched only against the sales of the period.
     return QStringLiteral(
                "select a.* FROM (SELECT id, fecha, iif(ifnull(razon_social,'')='',cliente,razon_social) as nombre, "
                "iif(ifnull(FE_CAE_numero,'')<>'', ifnull(letra,'') || ' ' || substr('00000' || ifnull(puntoventa,''),-5) || '-' || "
-               "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8), nro_referencia) as nuref, tipo, total_neto, total_facturado, "
+               "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8) || iif(ifnull(FE_homologacion,0)<>0, ' (Homologación)', ''), "
+               "nro_referencia) as nuref, tipo, total_neto, total_facturado, "
                "FE_CAE_numero, FE_CAE_ID, cuit FROM Brisolvek_facturas WHERE ") +
            (por_dia ? dia_desde(QStringLiteral("?1")) + QStringLiteral(" AND ") : QString()) +
            QStringLiteral(

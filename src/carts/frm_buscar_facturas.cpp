@@ -135,8 +135,9 @@ void FrmBuscarFacturas::cargar() {
     using namespace ListGridCodigos;
     g.AddColumn(QStringLiteral("IDFactura"), 0, 0, kTipoTexto, QStringLiteral("#"));
     g.AddColumn(QStringLiteral("Fecha"), 900, 0, kTipoFecha, QStringLiteral("dd/mm/yyyy"));
-    g.AddColumn(QStringLiteral("Razón Social"), 1900, 0, kTipoTexto, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Referencia"), 1300, 0, kTipoTexto, QString());
+    g.AddColumn(QStringLiteral("Razón Social"), 1500, 0, kTipoTexto, QStringLiteral("#"));
+    // Wide enough for a voucher of the testing environment: "B 00003-00000125 (Homologación)".
+    g.AddColumn(QStringLiteral("Referencia"), 2000, 0, kTipoTexto, QString());
     g.AddColumn(QStringLiteral("Tipo"), 1100, 0, kTipoTexto, QStringLiteral("#"));
     // Money: two decimals, the totals line too, wide enough for "Total: $" and a total of millions.
     g.AddColumn(QStringLiteral("Total Neto"), 1400, 0, kTipoNumero, QStringLiteral("0.00"));

@@ -8,6 +8,7 @@
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "core/log.h"
+#include "core/servicios_afip.h"
 
 namespace Esquema_Clientes {
 namespace {
@@ -482,6 +483,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     }
     agregar_campo_alicuotas_facturas();
     agregar_campos_acredita_facturas();
+    agregar_campo_homologacion_facturas();
     crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
     crear_comprobantes_unicos(observador);
@@ -516,12 +518,44 @@ QString sql_es_factura_electronica(const QString& fila) {
            QStringLiteral(" > 0");
 }
 
-QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero) {
+QString sql_homologacion_de(const QString& fila, const QString& si_no_dice) {
+    const QString defecto = !si_no_dice.isEmpty() ? si_no_dice : Internet_functions::modo_produccion() ? QStringLiteral("0") : QStringLiteral("1");
+    return QStringLiteral("IFNULL(%1, %2)").arg(de(fila, "FE_homologacion"), defecto);
+}
+
+QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero,
+                                    const QString& homologacion) {
     // The kind is the invoice's own ("Factura"): a row of another kind holds no voucher a note credits.
     return QStringLiteral("(SELECT MIN(cf.ID) FROM main.Brisolvek_facturas cf WHERE ") + sql_numero_afip_de(QStringLiteral("cf")) +
            QStringLiteral(" = ") + numero + QStringLiteral(" AND ") + sql_es_factura_electronica(QStringLiteral("cf")) +
            QStringLiteral(" AND cf.tipo = ") + tipo + QStringLiteral(" AND ") + sql_letra_de(QStringLiteral("cf")) + QStringLiteral(" = ") + letra +
-           QStringLiteral(" AND ") + sql_punto_de(QStringLiteral("cf")) + QStringLiteral(" = ") + punto + QLatin1Char(')');
+           QStringLiteral(" AND ") + sql_punto_de(QStringLiteral("cf")) + QStringLiteral(" = ") + punto + QStringLiteral(" AND ") +
+           sql_homologacion_de(QStringLiteral("cf"), homologacion) + QStringLiteral(" = ") + homologacion + QLatin1Char(')');
+}
+
+QString sql_llenar_homologacion(const QString& y_ademas) {
+    return QStringLiteral("UPDATE main.Brisolvek_facturas SET ") + kColumnaHomologacion +
+           (Internet_functions::modo_produccion() ? QStringLiteral(" = 0") : QStringLiteral(" = 1")) + QStringLiteral(" WHERE ") +
+           kColumnaHomologacion + QStringLiteral(" IS NULL AND IFNULL(FE_CAE_numero, '') <> ''") + y_ademas;
+}
+
+void agregar_campo_homologacion_facturas() {
+    const QString tabla = QStringLiteral("Brisolvek_facturas");
+    try {
+        if (falta_tabla(tabla) || faltan(tabla, {QStringLiteral("FE_CAE_numero")}) || !faltan(tabla, {kColumnaHomologacion})) return;
+        const bool produccion = Internet_functions::modo_produccion();
+        Ordenes ordenes = agregar_faltantes(tabla, {kColumnaHomologacion}, Via::Valor, QStringLiteral(" INTEGER"));
+        ordenes << Orden{sql_llenar_homologacion(), Via::Valor};
+        // The rule of one sale per voucher is made again with the environment in its key.
+        ordenes << Orden{QStringLiteral("DROP INDEX IF EXISTS ") + kIndiceComprobanteAfipUnico, Via::Valor};
+        if (!aplicar(ordenes)) return;
+        accion(QStringLiteral("Se agrego el campo FE_homologacion a la tabla Brisolvek_facturas: los comprobantes electrónicos ya guardados "
+                              "quedan como del ambiente de ") +
+               (produccion ? QStringLiteral("Producción") : QStringLiteral("Homologación")) + QStringLiteral(" (el configurado ahora)."));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("agregar_campo_homologacion_facturas - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
 }
 
 QString sql_llenar_acredita_desde_referencia(const QString& facturas) {
@@ -680,9 +714,10 @@ const QList<ComprobanteUnico>& comprobantes() {
         {kIndiceTicketUnico, "tipo IN ('Factura', 'Nota de Crédito') AND IFNULL(FE_CAE_numero, '') = '' AND CAST(nro_ticket AS INTEGER) > 0",
          "IFNULL(Simulado, 0)|tipo|letra|CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER)|CAST(nro_ticket AS INTEGER)",
          {QStringLiteral("Simulado"), QStringLiteral("FE_CAE_numero")}},
+        // The tax authority numbers its environments apart: a testing voucher holds no production number.
         {kIndiceComprobanteAfipUnico, "IFNULL(FE_CAE_numero, '') <> '' AND CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) > 0",
-         "tipo|letra|CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER)|CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER)",
-         {QStringLiteral("FE_CAE_numero"), QStringLiteral("FE_CAE_ID")}},
+         "IFNULL(FE_homologacion, 0)|tipo|letra|CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER)|CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER)",
+         {QStringLiteral("FE_CAE_numero"), QStringLiteral("FE_CAE_ID"), kColumnaHomologacion}},
     };
     return lista;
 }

@@ -109,7 +109,10 @@ QString sql_es_factura_electronica(const QString& fila);
 // The ID of the invoice row that stands for a voucher given as four SQL expressions (kind,
 // letter, point of sale, number: bound parameters or a note's columns), through the number's
 // index; Null when the sales hold none. The one place that decides which row that is.
-QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero);
+// `homologacion` is the environment the voucher was authorised in (an SQL expression, 1 or 0, as
+// sql_homologacion_de gives it): a testing voucher never stands for a production one.
+QString sql_factura_del_comprobante(const QString& tipo, const QString& letra, const QString& punto, const QString& numero,
+                                    const QString& homologacion);
 // The assignment that fills a note's voucher columns from the invoice row its reference names
 // (an ID) in `facturas` (a table name, schema-qualified when it is another file's); a note
 // whose reference names no electronic invoice there keeps them Null. Used as
@@ -121,6 +124,30 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas);
 // missing (crear_indices_faltantes then makes the indexes the notes of a voucher and an
 // invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). A failure is logged.
 void agregar_campos_acredita_facturas();
+
+// The tax authority numbers its two environments apart: a voucher is known by the environment
+// that authorised it too. FE_homologacion on Brisolvek_facturas holds 1 for a voucher of the
+// testing environment ("Homologación", no fiscal value) and 0 for one of production. A row that
+// does not say (Null: no CAE, or written by other means than the program's stores) is read as of
+// the environment configured now, except by the voucher rule's index, which holds it with
+// production's.
+inline const QString kColumnaHomologacion = QStringLiteral("FE_homologacion");
+// The environment of the row `fila` ("" for the table's own columns) as 1 or 0; a row that does
+// not say reads as `si_no_dice` (an SQL expression; "": the environment configured now).
+QString sql_homologacion_de(const QString& fila, const QString& si_no_dice = QString());
+
+// After the steps: the environment's column, added when missing, in one change with its filling
+// and with the drop of the voucher rule's index (crear_comprobantes_unicos makes it again with the
+// environment in its key). The rows that hold a CAE take the environment configured now
+// (IF_FE_Modo_Operacion): a file written by an earlier release never said which one authorised
+// them, and the environment in use is the one its vouchers came from, unless the shop switched
+// since (its earlier test sales then stay among production's, as they always were). A failure is
+// logged.
+void agregar_campo_homologacion_facturas();
+// The statement that gives the environment configured now to the rows of `main` that hold a CAE
+// and no environment (a restore of a backup of before the column passes "AND ID > ?" in
+// `y_ademas` for the rows it copied).
+QString sql_llenar_homologacion(const QString& y_ademas = QString());
 
 // The name of the index that keeps the references of saved carts unique.
 inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");

@@ -9,7 +9,7 @@ DB_Functions::Filas leer(const QString& condicion, const QVariant& valor, const 
     DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT Letra, tipo, FE_CAE_ID, fecha, razon_social, domicilio, provincia, cliente, cuit, Forma_de_pago, "
                        "abs(total_neto), abs(total_iva), abs(total), FE_CAE_numero, FE_CAE_fechaVencimiento, id, insert_timestamp, "
-                       "tipo_doc, Puntoventa, Sin_detalle FROM Brisolvek_Facturas WHERE ") +
+                       "tipo_doc, Puntoventa, Sin_detalle, IFNULL(FE_homologacion, -1) FROM Brisolvek_Facturas WHERE ") +
             condicion + QStringLiteral(" = ?"),
         QStringLiteral("internal"), {valor});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, falta, origen);

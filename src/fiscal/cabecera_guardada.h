@@ -11,7 +11,8 @@ namespace Impresora_Fiscal {
 enum CampoCabecera {
     kCampoLetra, kCampoTipo, kCampoCaeId, kCampoFecha, kCampoRazonSocial, kCampoDomicilio, kCampoProvincia, kCampoCliente,
     kCampoCuit, kCampoFormaDePago, kCampoTotalNeto, kCampoTotalIva, kCampoTotal, kCampoCae, kCampoCaeVencimiento, kCampoId,
-    kCampoInsertTimestamp, kCampoTipoDoc, kCampoPuntoVenta, kCampoSinDetalle
+    kCampoInsertTimestamp, kCampoTipoDoc, kCampoPuntoVenta, kCampoSinDetalle,
+    kCampoHomologacion  // 1: a voucher of the testing environment, 0: of production, -1: not said
 };
 
 // The first stored header whose CAE is `cae` / whose ID is `id` (amounts as absolute values).

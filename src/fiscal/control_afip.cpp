@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/esquema_clientes.h"
 #include "core/numeros.h"
+#include "core/servicios_afip.h"
 #include "invoicing/letra_totales.h"
 
 namespace Control_AFIP {
@@ -15,6 +17,10 @@ Consulta consulta_facturas(const QString& buscar, const QString& condicion, cons
         "FE_CAE_ID, Puntoventa FROM Brisolvek_facturas WHERE FE_CAE_numero <> '' AND FE_CAE_ID <> '' AND tipo = 'Factura' "
         "AND IFNULL(razon_social,'')||IFNULL(CUIT,'') LIKE ? ESCAPE '\\' "
         "AND substr(fecha,7,4)||substr(fecha,4,2)||substr(fecha,1,2) >= ?");
+    // Only the vouchers of the environment asked (those that do not say taken as its): the other
+    // one numbers its own apart.
+    c.sql += QStringLiteral(" AND ") + Esquema_Clientes::sql_homologacion_de(QString()) +
+             (Internet_functions::modo_produccion() ? QStringLiteral(" = 0") : QStringLiteral(" = 1"));
     QString patron = buscar;
     patron.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_"));
     c.parametros << QLatin1Char('%') + patron + QLatin1Char('%') << desde.toString(QStringLiteral("yyyyMMdd"));

@@ -19,7 +19,8 @@ struct Consulta {
 };
 
 // The stored invoices with a CAE and a voucher number whose name or CUIT contains `buscar`
-// (as typed), of the VAT condition `condicion` ("Todos": any), dated on or after `desde`.
+// (as typed), of the VAT condition `condicion` ("Todos": any), dated on or after `desde`, authorised by
+// the environment configured now (the one the control asks).
 // Columns: ID, date, name, letter, total without VAT, total, CAE, voucher number, point of sale.
 Consulta consulta_facturas(const QString& buscar, const QString& condicion, const QDate& desde);
 

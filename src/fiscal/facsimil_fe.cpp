@@ -585,7 +585,11 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     // The voucher's own point of sale, as stored with it (the setting may have changed since).
     QString punto_de_venta = campo(kCampoPuntoVenta).trimmed();
     if (punto_de_venta.isEmpty()) punto_de_venta = CF::leer(CF::kPuntoDeVenta);
-    const QString tipo_visible = CF::modo_produccion() ? html(tipo) : html(tipo.toUpper()) + QStringLiteral(" SIN VALOR FISCAL");
+    // A voucher of the testing environment has no fiscal value whatever the setting says now; one
+    // that does not say its environment is taken as of the one configured.
+    const qint64 homologacion = cabecera.valor(kCampoHomologacion, 0).toLongLong();
+    const bool de_prueba = homologacion < 0 ? !CF::modo_produccion() : homologacion != 0;
+    const QString tipo_visible = !de_prueba ? html(tipo) : html(tipo.toUpper()) + QStringLiteral(" SIN VALOR FISCAL");
     const QString codigo_barras = armar_codigo_de_barras_AFIP(cuit_comercio, letra, punto_de_venta, cae, vencimiento, tipo);
     // The issuer, as the printed form of an electronic voucher names it (a template without
     // these placeholders is filled as before).

@@ -13,6 +13,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
+#include "core/servicios_afip.h"
 #include "core/soap.h"
 #include "invoicing/revision_venta_pendiente.h"
 
@@ -55,6 +56,8 @@ const QString kReemplazaIds = QStringLiteral("reemplaza");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
+// The environment a voucher was asked of (true: testing). Older files lack it.
+const QString kClaveHomologacion = QStringLiteral("homologacion");
 
 QJsonArray arreglo(const QVariantList& valores) { return QJsonArray::fromVariantList(valores); }
 
@@ -86,6 +89,7 @@ QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
     o[QStringLiteral("doc_nro")] = c.doc_nro;
     o[QStringLiteral("fecha")] = c.fecha;
     o[QStringLiteral("alicuotas")] = QJsonArray::fromStringList(c.alicuotas);
+    o[kClaveHomologacion] = c.homologacion;
     return o;
 }
 
@@ -101,6 +105,7 @@ ComprobanteSolicitado comprobante_de(const QJsonObject& o) {
     c.doc_nro = o.value(QStringLiteral("doc_nro")).toString();
     c.fecha = o.value(QStringLiteral("fecha")).toString();
     for (const QJsonValue& v : o.value(QStringLiteral("alicuotas")).toArray()) c.alicuotas << v.toString();
+    c.homologacion = o.contains(kClaveHomologacion) ? o.value(kClaveHomologacion).toBool() : !Internet_functions::modo_produccion();
     return c;
 }
 
@@ -288,6 +293,7 @@ ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
     c.doc_nro = valor("DocNro");
     c.fecha = valor("CbteFch");
     c.alicuotas = alicuotas_de(texto);
+    c.homologacion = !Internet_functions::modo_produccion();
     return c;
 }
 

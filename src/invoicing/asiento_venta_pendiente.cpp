@@ -196,6 +196,8 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     poner_columna(venta, "FE_CAE_numero", v.cae);
     poner_columna(venta, "FE_CAE_fechaVencimiento", v.vencimiento);
     poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
+    // The environment it was asked of, whatever the setting says now.
+    poner_columna(venta, "FE_homologacion", pedido.homologacion ? 1 : 0);
     // The voucher's own point of sale, whatever the setting says now.
     if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
     // Its net and VAT as the service holds them (the clerk may have taken a record that split
@@ -278,6 +280,7 @@ qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabece
         const Pendiente pedido = leer_pendiente(ruta);
         if (pedido.afip && !pedido.afip->alicuotas.isEmpty())
             poner_columna(venta, "FE_alicuotas", pedido.afip->alicuotas.join(QLatin1Char(';')));
+        if (pedido.afip) poner_columna(venta, "FE_homologacion", pedido.afip->homologacion ? 1 : 0);
     } catch (const ErrorBrisolvek& e) {
         registrar(QStringLiteral("ER VTA003 - ") + e.descripcion() + QStringLiteral(" (") + descripcion(venta) +
                       QStringLiteral("); se guarda sin las alícuotas de IVA de la AFIP"),

@@ -135,7 +135,10 @@ qlonglong numero_de(const QString& texto) {
 // letter for a ticket (serie_impresora.h), of its letter for a voucher of the tax authority. The
 // point of sale and the number are compared by value: a sale keeps them as they were typed or
 // sent ("0003", "00000001", " 1").
-QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlonglong numero, const QString& punto_de_venta) {
+// A voucher of the tax authority is held only by the vouchers of its own environment
+// (`homologacion`), which the service numbers apart.
+QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlonglong numero, const QString& punto_de_venta,
+                     bool homologacion = false) {
     const auto columna = [&](const char* nombre) { return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre))); };
     // A printer's ticket is held by the tickets of its kind of printer (simulated or real), a
     // CAE's number by the vouchers of the tax authority: the rows the file keeps unique.
@@ -145,13 +148,15 @@ QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlong
     for (const QString& l : letras) parametros << l;
     parametros << columna("tipo") << numero_de(punto_de_venta) << venta.nro_referencia();
     if (ticket) parametros << numero_de(columna("Simulado").toString());
+    else parametros << (homologacion ? 1 : 0) << (homologacion ? 1 : 0);
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total, letra FROM Brisolvek_facturas WHERE CAST(TRIM(") +
             QLatin1String(columna_numero) + QStringLiteral(") AS INTEGER) = ? AND letra IN (") +
             QStringList(letras.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
             QStringLiteral(") AND tipo = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
                            "AND IFNULL(nro_referencia, '') <> ? AND ") +
-            (ticket ? QStringLiteral("IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ?") : QStringLiteral("IFNULL(FE_CAE_numero, '') <> ''")) +
+            (ticket ? QStringLiteral("IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ?") : QStringLiteral("IFNULL(FE_CAE_numero, '') <> '' AND ") + Esquema_Clientes::sql_homologacion_de(QString(), QStringLiteral("?")) +
+                                QStringLiteral(" = ?")) +
             QStringLiteral(" ORDER BY id LIMIT 1"),
         QStringLiteral("internal"), parametros);
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return QString();
@@ -178,7 +183,7 @@ QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numer
 QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido) {
     const qlonglong n = numero_de(pedido.numero);
     if (n <= 0) return QString();
-    return guardada_con(venta, "FE_CAE_ID", n, pedido.punto_de_venta);
+    return guardada_con(venta, "FE_CAE_ID", n, pedido.punto_de_venta, pedido.homologacion);
 }
 
 QString importe_afip_legible(const QString& importe) {

@@ -133,6 +133,13 @@ bool FrmNotadeCredito::Form_Load() {
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
         return false;
     }
+    // The note is asked of the environment that authorised the invoice, or not at all.
+    if (const QString otro = motivo_otro_ambiente(factura_); !otro.isEmpty()) {
+        const QString texto = QStringLiteral("No se puede generar la Nota de Crédito: ") + otro + QLatin1Char('.');
+        log(texto, "E");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, kTitulo);
+        return false;
+    }
     Frame_ndc_->setTitle(QStringLiteral("Anulación de la factura ") + factura_.numero_sin_blancos());
     Text_tipoNDC_->setText(factura_.tipo_nota + QStringLiteral(" (") + factura_.codigo + QLatin1Char(')'));
     Text_Cliente_->setText(factura_.linea_cliente);

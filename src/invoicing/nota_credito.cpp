@@ -14,6 +14,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/servicios_afip.h"
 #include "core/texto.h"
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
@@ -86,7 +87,8 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
     QList<QVariantList> filas;
     try {
         filas = leer_filas(QStringLiteral("SELECT letra, Puntoventa, FE_CAE_ID, cliente, TIPO_DOC, cuit, razon_social, Domicilio, Provincia, "
-                                          "fecha, Forma_de_pago, FE_CAE_numero FROM Brisolvek_facturas WHERE ID = ?"),
+                                          "fecha, Forma_de_pago, FE_CAE_numero, ") + Esquema_Clientes::sql_homologacion_de(QString()) +
+                               QStringLiteral(" FROM Brisolvek_facturas WHERE ID = ?"),
                            {id});
     } catch (const ErrorBrisolvek& e) {
         f.error_lectura = motivo(e);
@@ -109,6 +111,7 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
         f.fecha = fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QString();
         f.forma_de_pago = campo(10);
         f.cae = campo(11);
+        f.homologacion = filas.first().value(12).toLongLong() != 0;
         // Only what the invoice holds: no empty name or "()" for a consumer it did not identify.
         const QString documento = campo(5).trimmed() == QLatin1String("0") ? QString() : campo(5).trimmed();
         f.linea_cliente = (f.razon_social.trimmed() + (documento.isEmpty() ? QString() : QStringLiteral(" (") + documento + QLatin1Char(')')))
@@ -252,11 +255,13 @@ void leer_acreditado(FacturaAcreditada& f) {
             nota_propia + QStringLiteral(" AS propio FROM Brisolvek_facturas n WHERE n.") + kColumnaAcreditaNumero +
             QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") + kColumnaAcreditaPunto + QStringLiteral(" = CAST(trim(?) AS INTEGER) AND n.") +
             kColumnaAcreditaLetra + QStringLiteral(" = upper(trim(?)) AND n.") + kColumnaAcreditaTipo +
-            QStringLiteral(" = ? AND n.tipo = 'Nota de Crédito' GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID");
+            QStringLiteral(" = ? AND n.tipo = 'Nota de Crédito' AND ") + sql_homologacion_de(QStringLiteral("n"), QStringLiteral("?")) +
+            QStringLiteral(" = ? GROUP BY propio) n JOIN Brisolvek_factura_items i ON i.Factura_Id = n.ID");
         DB_Functions::Conexion conexion;
         conexion.abrir(DB_Functions::kSelectorClientes);
         const DB_Functions::Filas filas =
-            DB_Functions::leer_filas(*conexion.sentencia(sql, {clave.numero, clave.punto_venta, clave.letra, kTipoAcreditado}));
+            DB_Functions::leer_filas(*conexion.sentencia(sql, {clave.numero, clave.punto_venta, clave.letra, kTipoAcreditado, f.homologacion ? 1 : 0,
+                                                                      f.homologacion ? 1 : 0}));
         for (int fila = 0; fila < filas.cantidad_filas(); ++fila) {
             sumar(filas.valor(2, fila), filas.valor(3, fila));
             if (const QString cae = filas.valor(1, fila).toString(); !cae.isEmpty()) guardadas.insert(cae);
@@ -279,6 +284,8 @@ void leer_acreditado(FacturaAcreditada& f) {
             continue;
         }
         if (!clave.valida() || !(nota.acredita == clave)) continue;
+        // A note of the other environment credits that environment's voucher of this number.
+        if ((pendiente.afip ? pendiente.afip->homologacion : de_homologacion(nota)) != f.homologacion) continue;
         // Stored already (a store whose file was not removed yet): counted with the stored ones.
         const QString letra = En_Vuelo::columna(nota, "letra").toString();
         const QString suyo = pendiente.afip ? propio(letra, pendiente.afip->punto_de_venta, pendiente.afip->numero)
@@ -294,6 +301,16 @@ void leer_acreditado(FacturaAcreditada& f) {
     if (clave.valida())
         for (const QString& ruta : std::as_const(apartados))
             if (En_Vuelo::acreditada_por_apartado(ruta) == clave) f.notas_apartadas << QFileInfo(ruta).fileName();
+}
+
+QString motivo_otro_ambiente(const FacturaAcreditada& factura) {
+    if (!factura.comprobante().valida() || factura.homologacion == !Internet_functions::modo_produccion()) return QString();
+    return QStringLiteral("la factura ") + factura.numero_sin_blancos() +
+           (factura.homologacion ? QStringLiteral(" se emitió en Homologación (una venta de prueba, sin validez fiscal) y el modo de operación es "
+                                                  "Producción")
+                                 : QStringLiteral(" se emitió en Producción y el modo de operación es Homologación")) +
+           QStringLiteral(": la AFIP de cada ambiente tiene solo sus propios comprobantes, y la nota de crédito se pide al mismo que "
+                          "autorizó la factura");
 }
 
 QString motivo_nota_sin_comprobante(const QStringList& notas) {
@@ -464,6 +481,11 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
         log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo leer la factura ID =") +
                 QString::number(factura.id) + QStringLiteral(": ") + e.descripcion(),
             "E");
+        return resultado;
+    }
+    if (const QString otro = motivo_otro_ambiente(factura); !otro.isEmpty()) {
+        resultado.error = otro;
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: ") + otro + QLatin1Char('.'), "E");
         return resultado;
     }
     // A waiting note that names no voucher may be this invoice's: until the tax authority says

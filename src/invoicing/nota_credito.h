@@ -23,6 +23,7 @@ struct FacturaAcreditada {
     QString FE_CAE_ID;       // the invoice's voucher number as stored
     QString punto_venta;     // the point of sale the invoice was issued from, as stored
     QString cae;             // the invoice's CAE as stored
+    bool homologacion = false;  // authorised by the tax authority's testing environment: its notes are that environment's
     QString letra;           // first character of numero, or "ERROR"
     QString tipo_nota;       // "Nota de Crédito A" … or "ERROR"
     QString codigo;          // "003", "008", "013" or "ERROR"
@@ -83,6 +84,9 @@ void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 // kept aside that name it into `notas_apartadas`. Throws ErrorBrisolvek when the stored notes
 // cannot be read.
 void leer_acreditado(FacturaAcreditada& factura);
+// Why no note of the invoice is asked in the environment configured now: the invoice is of the
+// other one, which alone holds its voucher ("" when they are the same).
+QString motivo_otro_ambiente(const FacturaAcreditada& factura);
 // Why no note is issued while waiting notes name no voucher (`notas`, as the clerk reads them).
 QString motivo_nota_sin_comprobante(const QStringList& notas);
 // Why no note of the invoice is issued while files of its notes are kept aside (`archivos`).

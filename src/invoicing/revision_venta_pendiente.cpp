@@ -38,13 +38,13 @@ constexpr Clave kClaves[] = {
 // The invoice a credit note credits, by its voucher.
 constexpr Clave kClavesAcredita[] = {
     {"letra", Tipo::Texto, true}, {"punto_de_venta", Tipo::Texto, true}, {"numero", Tipo::Texto, true}, {"cae", Tipo::Texto, true}};
-// The voucher asked of the tax authority (records written before the date and the VAT split
-// were kept lack them).
+// The voucher asked of the tax authority (records written before the date, the VAT split and the
+// environment were kept lack them).
 constexpr Clave kClavesAfip[] = {
     {"punto_de_venta", Tipo::Texto, true}, {"tipo", Tipo::Texto, true},     {"numero", Tipo::Texto, true},
     {"imp_total", Tipo::Texto, true},      {"imp_neto", Tipo::Texto, false}, {"imp_iva", Tipo::Texto, false},
     {"doc_tipo", Tipo::Texto, false},      {"doc_nro", Tipo::Texto, false},  {"fecha", Tipo::Texto, false},
-    {"alicuotas", Tipo::Lista, false},
+    {"alicuotas", Tipo::Lista, false},     {"homologacion", Tipo::Logico, false},
 };
 
 bool de_tipo(const QJsonValue& valor, Tipo tipo) {

@@ -11,6 +11,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/servicios_afip.h"
 #include "core/sistema.h"
 #include "core/texto.h"
 #include "invoicing/finalizar_venta.h"
@@ -25,7 +26,8 @@ const QString kInternal = QStringLiteral("internal");
 const QString kOrigenVenta = QStringLiteral("Facturacion");
 
 // Places of the header values that name a stored sale.
-enum : int { kNroTicket = 0, kFecha = 1, kLetra = 2, kPuntoVenta = 3, kTipo = 4, kMaquina = 20, kReferencia = 22, kCae = 23 };
+enum : int { kNroTicket = 0, kFecha = 1, kLetra = 2, kPuntoVenta = 3, kTipo = 4, kMaquina = 20, kReferencia = 22, kCae = 23,
+             kCabeceraHomologacion = 33 };
 
 // NumeroONulo: a number, or Null when the caller has none (an empty text).
 enum class Forma { Texto, Numero, NumeroONulo, TextoONulo };
@@ -48,6 +50,7 @@ constexpr Columna kCabecera[] = {
     {"FE_CAE_fechaVencimiento", Forma::Texto}, {"FE_CAE_ID", Forma::Texto}, {"TIPO_DOC", Forma::Texto},
     {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},      {"Recargo", Forma::NumeroONulo},
     {"Simulado", Forma::NumeroONulo}, {"Sin_detalle", Forma::NumeroONulo}, {"FE_alicuotas", Forma::TextoONulo},
+    {"FE_homologacion", Forma::NumeroONulo},
 };
 
 constexpr Columna kItems[] = {
@@ -108,7 +111,8 @@ QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, cons
             c.letra, c.Puntoventa, c.tipo, c.cliente, c.codigo, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
             c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva,
             c.forma_de_pago, c.carro, maquina, timestamp, c.nro_referencia,
-            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado, c.Sin_detalle, c.FE_alicuotas};
+            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado, c.Sin_detalle, c.FE_alicuotas,
+            c.FE_homologacion};
 }
 
 QStringList textos_item(const DatosItem& i) {
@@ -391,30 +395,47 @@ const QString& sql_id_de_comprobante() {
     static const QString sql =
         QStringLiteral("SELECT ") + Esquema_Clientes::sql_factura_del_comprobante(QStringLiteral("?"), QStringLiteral("upper(trim(?))"),
                                                                                 QStringLiteral("CAST(trim(?) AS INTEGER)"),
-                                                                                QStringLiteral("CAST(trim(?) AS INTEGER)"));
+                                                                                QStringLiteral("CAST(trim(?) AS INTEGER)"), QStringLiteral("?"));
     return sql;
 }
 
-QVariantList valores_del_comprobante(const ClaveComprobante& clave) { return {clave.numero, kTipoAcreditado, clave.letra, clave.punto_venta}; }
+QVariantList valores_del_comprobante(const ClaveComprobante& clave, bool homologacion) {
+    // The environment twice: the one a row that does not say is taken as, and the one asked.
+    return {clave.numero, kTipoAcreditado, clave.letra, clave.punto_venta, homologacion ? 1 : 0, homologacion ? 1 : 0};
+}
 
 // A note refers to the row that stands for its invoice's voucher when it is stored, or to none
 // while the sales hold no such invoice: the row a window or a file named before may be another
-// now (a restore renumbers rows; an older file holds a voucher on two).
+// now (a restore renumbers rows; an older file holds a voucher on two). The invoice is of the
+// note's own environment.
 void referir_a_su_factura(Transaccion& transaccion, VentaArmada& nota) {
     QString id;
     if (nota.acredita.valida())
-        id = DB_Functions::texto_o_vacio(transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(nota.acredita)).value(0).value(0));
+        id = DB_Functions::texto_o_vacio(
+            transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(nota.acredita, de_homologacion(nota))).value(0).value(0));
     nota.cabecera[kReferencia] = id;
+}
+
+// A sale with a CAE says its environment: the one configured now when it does not.
+void dar_ambiente(VentaArmada& venta) {
+    if (venta.cae().trimmed().isEmpty()) return;
+    while (venta.cabecera.size() <= kCabeceraHomologacion) venta.cabecera << QVariant();
+    if (venta.cabecera[kCabeceraHomologacion].isNull()) venta.cabecera[kCabeceraHomologacion] = de_homologacion(venta) ? 1 : 0;
 }
 
 }  // namespace
 
-std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
+bool de_homologacion(const VentaArmada& venta) {
+    const QVariant valor = venta.cabecera.value(kCabeceraHomologacion);
+    return valor.isNull() ? !Internet_functions::modo_produccion() : valor.toLongLong() != 0;
+}
+
+std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave, bool homologacion) {
     if (!clave.valida()) return std::nullopt;
     DB_Functions::Conexion conexion;
     conexion.abrir(kInternal);
     DB_Functions::Consulta consulta;
-    consulta.abrir(sql_id_de_comprobante(), conexion, valores_del_comprobante(clave));
+    consulta.abrir(sql_id_de_comprobante(), conexion, valores_del_comprobante(clave, homologacion));
     if (consulta.eof() || consulta.valor(0).isNull()) return std::nullopt;
     return consulta.valor(0).toLongLong();
 }
@@ -487,6 +508,7 @@ qint32 guardar_venta(const VentaArmada& dada, bool* ya_guardada) {
     try {
         Transaccion transaccion(kInternal);
         VentaArmada venta = dada;
+        dar_ambiente(venta);
         if (!venta.acredita.vacia()) {
             paso = QStringLiteral("buscar la factura que acredita la nota de crédito");
             referir_a_su_factura(transaccion, venta);

@@ -61,6 +61,9 @@ struct DatosCabecera {
     // The tax authority's VAT split of the voucher as it authorised it: one "Id|BaseImp|Importe"
     // per rate (decimal points), joined by ";"; empty when none is known (stored as Null).
     QString FE_alicuotas;
+    // "1" a voucher of the tax authority's testing environment, "0" of production; empty: not
+    // known (Null), which a sale with a CAE takes from the environment configured when stored.
+    QString FE_homologacion;
     // No column: the invoice a credit note credits, which its pending file names by this key
     // beside the reference (the invoice's ID), so that the note keeps its invoice through a
     // restore while it waits.
@@ -76,7 +79,7 @@ struct DatosItem {
 
 // A sale ready to store: the bound values of every row, in column order, and what it replaces.
 struct VentaArmada {
-    QVariantList cabecera;     // the 33 header columns, nro_ticket to FE_alicuotas
+    QVariantList cabecera;     // the 34 header columns, nro_ticket to FE_homologacion
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     VentaReemplazada reemplaza;
     ClaveComprobante acredita;  // a credit note's invoice (DatosCabecera::acredita)
@@ -98,9 +101,9 @@ public:
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
-// existed lacks (Recargo, Simulado, Sin_detalle and FE_alicuotas; Unidades_por_precio): such a
-// sale stores them as Null.
-inline constexpr int kCabeceraAgregadas = 4;
+// existed lacks (Recargo, Simulado, Sin_detalle, FE_alicuotas and FE_homologacion;
+// Unidades_por_precio): such a sale stores them as Null.
+inline constexpr int kCabeceraAgregadas = 5;
 inline constexpr int kItemsAgregadas = 1;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
@@ -140,7 +143,12 @@ VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<Dato
 // The ID of the stored electronic invoice that stands for that voucher (where an older file
 // holds it on two rows, the one Esquema_Clientes::sql_factura_del_comprobante picks); nullopt
 // when none. Throws ErrorBrisolvek when the sales cannot be read.
-std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave);
+// `homologacion`: the environment the voucher was authorised in (a testing voucher never stands
+// for a production one of the same number).
+std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave, bool homologacion);
+// Whether a sale's voucher is of the tax authority's testing environment: its FE_homologacion,
+// or for a sale that does not say (Null), the environment configured now.
+bool de_homologacion(const VentaArmada& venta);
 
 // The IDs of the stored documents a sale replaces: those under its reference that a sale may
 // replace (no fiscal voucher, no credit), inside a running transaction.
@@ -156,7 +164,8 @@ qint32 salvar_items_Factura_en_DB(DB_Functions::Transaccion& transaccion, qint32
 // letter and number (the documents it replaces excepted).
 std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, const VentaArmada& venta);
 
-// Stores the sale in one transaction and answers the header's ID. A credit note keeps the
+// Stores the sale in one transaction and answers the header's ID. A sale with a CAE that does not
+// say its environment (FE_homologacion Null) is stored as of the one configured now. A credit note keeps the
 // voucher it credits (`acredita`) in its row, and its reference is the row that stands for
 // that voucher then (id_de_comprobante), or none while the sales hold none. With `ya_guardada`, a
 // sale found stored already (venta_ya_guardada) is left alone, its ID answered and the flag

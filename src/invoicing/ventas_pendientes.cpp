@@ -9,6 +9,7 @@
 #include "core/db_functions.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
+#include "core/servicios_afip.h"
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/asiento_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
@@ -25,6 +26,12 @@ namespace {
 QString punto_de_venta_actual() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed(); }
 
 bool mismo_punto(const QString& a, const QString& b) { return a.trimmed().toLongLong() == b.trimmed().toLongLong(); }
+
+// Whether a voucher asked of the tax authority may hold the number a request of `punto` would
+// take now: of that point of sale, in the environment configured now (the other numbers apart).
+bool mismo_punto_y_ambiente(const ComprobanteSolicitado& pedido, const QString& punto) {
+    return mismo_punto(pedido.punto_de_venta, punto) && pedido.homologacion != Internet_functions::modo_produccion();
+}
 
 // Decides the files left asked of the tax authority, each told to the clerk; those of the
 // point of sale `punto` that stay undecided are listed.
@@ -43,9 +50,9 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         if (misma) previas.propia = r;
         else if (r.emitido() && es_nota_de_credito(*pendiente.afip)) previas.notas_guardadas << el_comprobante(*pendiente.afip);
         else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
-        else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto) && es_nota_de_credito(*pendiente.afip))
+        else if (r.decision == Decision::SinSaber && mismo_punto_y_ambiente(*pendiente.afip, punto) && es_nota_de_credito(*pendiente.afip))
             previas.notas_sin_decidir << el_comprobante(*pendiente.afip);
-        else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto))
+        else if (r.decision == Decision::SinSaber && mismo_punto_y_ambiente(*pendiente.afip, punto))
             previas.sin_decidir << pendiente.afip->nombre();
     }
     return previas;

@@ -81,6 +81,10 @@ struct ComprobanteSolicitado {
     QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;
     QString fecha;          // CbteFch "yyyymmdd" ("" in records written before it was kept)
     QStringList alicuotas;  // each AlicIva as "Id|BaseImp|Importe" (see alicuotas_de)
+    // Asked of the testing environment ("Homologación"): the environment configured when it was
+    // asked (records written before it was kept: the one configured when read).
+    bool homologacion = false;
+    // The request as sent, of the environment configured now.
     static ComprobanteSolicitado del_pedido(const QString& pedido);
     // "00003-00000001": the point of sale and the number as the clerk reads them.
     QString nombre() const;

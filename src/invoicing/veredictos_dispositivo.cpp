@@ -9,6 +9,7 @@
 
 #include "core/db_functions.h"
 #include "core/ini.h"
+#include "core/servicios_afip.h"
 #include "invoicing/decision_comprobante.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/serie_impresora.h"
@@ -409,6 +410,15 @@ Veredicto decidir_afip(const Pendiente& p) {
     const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
     if (!consultar) {
         v.causa = QStringLiteral("la consulta a la AFIP no está disponible");
+        return v;
+    }
+    // Only the environment it was asked of holds it: the other one numbers its own vouchers
+    // apart, and its answer would be of another voucher or of none.
+    if (pedido.homologacion == Internet_functions::modo_produccion()) {
+        v.causa = pedido.homologacion ? QStringLiteral("se pidió al ambiente de Homologación y el modo de operación es Producción; se decide al "
+                                                       "volver a Homologación")
+                                      : QStringLiteral("se pidió al ambiente de Producción y el modo de operación es Homologación; se decide al "
+                                                       "volver a Producción");
         return v;
     }
     const ComprobanteConsultado c = consultar(pedido.punto_de_venta, pedido.tipo, pedido.numero.toLongLong());

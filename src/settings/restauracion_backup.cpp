@@ -71,7 +71,7 @@ const QHash<QString, Columnas>& columnas_tablas() {
                  "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
                  "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
           lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas", "acredita_tipo", "acredita_letra",
-                 "acredita_punto_venta", "acredita_numero"})}},
+                 "acredita_punto_venta", "acredita_numero", "FE_homologacion"})}},
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),
@@ -345,6 +345,7 @@ private:
                      QStringLiteral(") SELECT m.nuevo, ") + origen.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kEsquema +
                      QStringLiteral(".Brisolvek_factura_items exi JOIN temp.bvk_mapa_facturas m ON m.viejo = exi.Factura_Id ORDER BY exi.ID"));
         tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_mapa_facturas"));
+        dar_ambiente();
         repuntar_notas();
     }
 
@@ -359,6 +360,16 @@ private:
         for (const char* c : {"tipo", "FE_CAE_numero", "FE_CAE_ID"})
             partes << QStringLiteral("IFNULL(%1.%3, '') = IFNULL(%2.%3, '')").arg(QLatin1String(a), QLatin1String(b), QLatin1String(c));
         return partes.join(QStringLiteral(" AND "));
+    }
+
+    // A backup of before the environment's column says nothing of which one authorised its
+    // vouchers: those copied take the environment configured now, as the start's upgrade gives
+    // the shop's own.
+    void dar_ambiente() {
+        const QString columna = Esquema_Clientes::kColumnaHomologacion.toLower();
+        if (columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(columna) &&
+            !columnas_en(conexion_, kEsquema, kFacturas).contains(columna))
+            tx_.ejecutar(Esquema_Clientes::sql_llenar_homologacion(QStringLiteral(" AND ID > ?")), {base_});
     }
 
     // A credit note credits a voucher: a note copied from a backup of before the voucher's
@@ -394,7 +405,8 @@ private:
                              sql_factura_del_comprobante(QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaTipo,
                                                          QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaLetra,
                                                          QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaPunto,
-                                                         QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaNumero) +
+                                                         QStringLiteral("Brisolvek_facturas.") + kColumnaAcreditaNumero,
+                                                         sql_homologacion_de(QStringLiteral("Brisolvek_facturas"))) +
                              QStringLiteral(" AS TEXT), '')");
         tx_.ejecutar(QStringLiteral("UPDATE main.Brisolvek_facturas SET nro_referencia = ") + fila + QStringLiteral(" WHERE tipo = 'Nota de Crédito' AND ") +
                      kColumnaAcreditaNumero + QStringLiteral(" IS NOT NULL AND IFNULL(nro_referencia, '') IS NOT ") + fila);

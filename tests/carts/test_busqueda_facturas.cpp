@@ -74,6 +74,17 @@ TEST_F(BusquedaFacturasTexto, CadaCampoQueElTextoEncuentra) {
     EXPECT_EQ(contar("Brisolvek_facturas"), t("5"));
     // The id itself.
     EXPECT_TRUE(ids(buscar_facturas(n(comilla), inicio, t("Carritos"))).contains(n(comilla)));
+
+    // A test sale of the testing environment holds a number production gives again: its reference says which it is.
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET FE_homologacion = 1 WHERE ID = ?"), t("cliente"), {cae}));
+    const qint64 produccion =
+        guardar("Factura", "01/03/2025 10:00:00", "Ferretería Sur", "20111111112", "250301-100001", "71234567890124", "125");
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET FE_homologacion = 0 WHERE ID = ?"), t("cliente"), {produccion}));
+    const DB_Functions::Filas ambas = buscar_facturas(t("B 00003-00000125"), inicio, t("Facturas"));
+    ASSERT_EQ(ids(ambas), (QStringList{n(cae), n(produccion)}));
+    EXPECT_EQ(ambas.valor(kBusReferencia, 0).toString(), t("B 00003-00000125 (Homologación)"));
+    EXPECT_EQ(ambas.valor(kBusReferencia, 1).toString(), t("B 00003-00000125"));
+    EXPECT_EQ(ids(buscar_facturas(t("homologación"), inicio, t("Todos"))), QStringList{n(cae)});
 }
 
 TEST_F(BusquedaFacturasTexto, FechaDeInicioYTipos) {

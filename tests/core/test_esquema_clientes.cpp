@@ -7,6 +7,7 @@
 
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "core/ini.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 
@@ -160,6 +161,8 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas..",
         "Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas..",
         "Se agregaron los campos del comprobante que acredita cada nota de crédito a la tabla Brisolvek_facturas..",
+        "Se agrego el campo FE_homologacion a la tabla Brisolvek_facturas: los comprobantes electrónicos ya guardados quedan como del "
+        "ambiente de Homologación (el configurado ahora)..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -332,22 +335,24 @@ TEST_F(EsquemaClientes, LaTablaDeListasViejasSeBuscaEnLaBaseDeListas) {
     EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("readonly")).size(), 1);
 }
 
+// One change of the customer database, committed.
+void ejecutar_cambio(const QString& sql, const Parametros& valores = {}) {
+    Transaccion t(QStringLiteral("internal"));
+    t.ejecutar(sql, valores);
+    t.confirmar();
+}
+
 }  // namespace
 
 TEST(ReferenciaUnicaCarritos, CarritosRepetidosTomanOtraReferenciaYLaBaseNoAdmiteMas) {
     BasesDemo bases;
     DialogosGuion dialogos;
-    const auto ejecutar = [](const QString& sql, const Parametros& valores = {}) {
-        Transaccion t(QStringLiteral("internal"));
-        t.ejecutar(sql, valores);
-        t.confirmar();
-    };
     const auto guardar = [&](const char* tipo, const char* referencia) {
-        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, nro_referencia) VALUES (?, ?)"),
+        ejecutar_cambio(QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, nro_referencia) VALUES (?, ?)"),
                  {QString::fromUtf8(tipo), QString::fromUtf8(referencia)});
     };
     // A file of before the rule, where two tills stored carts under one reference.
-    ejecutar(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceReferenciaCarritos);
+    ejecutar_cambio(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceReferenciaCarritos);
     for (const char* tipo : {"Carrito", "Factura a emitir", "Carrito", "Carrito"}) guardar(tipo, "240101-101010");
     guardar("Carrito", "240101-101010-2");
     guardar("Carrito", "240101-101011");
@@ -477,5 +482,50 @@ TEST(ComprobanteUnico, LaBaseNoAdmiteDosVentasConUnComprobanteYConservaLasAnteri
             EXPECT_FALSE(caso.admitida) << detalle_error(error).toStdString();
             EXPECT_TRUE(es_conflicto(error)) << detalle_error(error).toStdString();
         }
+    }
+}
+
+// The tax authority numbers its two environments apart. A file of before the environment's
+// column: its vouchers take the environment configured at the upgrade, and the rule of one sale
+// per voucher is made again with the environment in its key, so production's B 00003-00000001
+// is stored beside the test one, never twice in one environment.
+TEST(AmbienteAfip, ElArchivoAnteriorTomaElAmbienteConfiguradoYCadaAmbienteNumeraAparte) {
+    const struct {
+        const char* modo;
+        int homologacion;
+    } casos[] = {{"Producción", 0}, {"Homologación", 1}, {"", 1}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modo);
+        BasesDemo bases;
+        DialogosGuion dialogos;
+            // The previous release's file: no environment, the voucher rule without it.
+        ejecutar_cambio(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceComprobanteAfipUnico);
+        ejecutar_cambio(QStringLiteral("ALTER TABLE Brisolvek_facturas DROP COLUMN FE_homologacion"));
+        ejecutar_cambio(QStringLiteral("CREATE UNIQUE INDEX ") + Esquema_Clientes::kIndiceComprobanteAfipUnico +
+                 QStringLiteral(" ON Brisolvek_facturas (tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), "
+                                "CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER)) WHERE IFNULL(FE_CAE_numero, '') <> '' AND "
+                                "CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) > 0"));
+        const QString insertar =
+            QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, letra, Puntoventa, nro_ticket, FE_CAE_numero, FE_CAE_ID) VALUES (?, ?, ?, ?, ?, ?)");
+        ejecutar_cambio(insertar, {QStringLiteral("Factura"), QStringLiteral("B"), QStringLiteral("3"), 1, QStringLiteral("75000000000001"), QStringLiteral("1")});
+        ejecutar_cambio(insertar, {QStringLiteral("Factura"), QStringLiteral("B"), QStringLiteral("3"), 2, QString(), QString()});
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_FE_Modo_Operacion"), QString::fromUtf8(caso.modo));
+
+        Esquema_Clientes::actualizar_esquema();
+        const Filas ambientes = obtener_filas(QStringLiteral("SELECT IFNULL(FE_homologacion, 'Null') FROM Brisolvek_facturas ORDER BY ID DESC LIMIT 2"),
+                                              QStringLiteral("internal"));
+        ASSERT_EQ(ambientes.cantidad_filas(), 2);
+        EXPECT_EQ(ambientes.valor(0, 0).toString(), QStringLiteral("Null"));
+        EXPECT_EQ(ambientes.valor(0, 1).toString(), QString::number(caso.homologacion));
+        const QString log = QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log")));
+        EXPECT_FALSE(log.contains(QStringLiteral("[ERR]"))) << log.toStdString();
+
+        // The same number from the other environment is another voucher; from the same one, a repeat.
+        const QString conAmbiente = QStringLiteral(
+            "INSERT INTO Brisolvek_facturas (tipo, letra, Puntoventa, nro_ticket, FE_CAE_numero, FE_CAE_ID, FE_homologacion) VALUES "
+            "('Factura', 'B', '0003', 3, ?, '00000001', ?)");
+        EXPECT_NO_THROW(ejecutar_cambio(conAmbiente, {QStringLiteral("75000000000002"), 1 - caso.homologacion}));
+        EXPECT_THROW(ejecutar_cambio(conAmbiente, {QStringLiteral("75000000000003"), caso.homologacion}), ErrorBrisolvek);
+        EXPECT_THROW(ejecutar_cambio(conAmbiente, {QStringLiteral("75000000000004"), 1 - caso.homologacion}), ErrorBrisolvek);
     }
 }

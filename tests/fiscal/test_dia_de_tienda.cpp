@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <array>
 #include <memory>
 #include <random>
@@ -57,6 +58,7 @@
 #include "platform/impresora_fiscal_simulada.h"
 #include "cliente_facturar_prueba.h"
 #include "support/bases_demo.h"
+#include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
 #include "support/limites_prueba.h"
 #include "support/servidor_afip_prueba.h"
@@ -1356,4 +1358,100 @@ TEST(DiaDeTienda, ConUnAnioDeVentas) {
     o.notas_propuestas = true;
     o.historia = 1500;
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+}
+
+// The README's path: test sales in "Homologación", then production sales of the same letters,
+// then notes. The tax authority numbers its environments apart, so production's first B is
+// 00003-00000001 again: every voucher it authorised in either environment is stored once, under
+// that environment, and a note credits only its own environment's invoice.
+TEST(AmbientesAfip, VentasDePruebaYDespuesDeProduccion) {
+    namespace CFE = Configuracion_Fiscal;
+    dia_de_tienda::Tienda tienda(7, dia_de_tienda::kAfip);
+    const auto contar = [](const QString& sql, const QVariantList& valores = {}) {
+        return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), valores).toLongLong();
+    };
+    const auto id_de = [](const QString& letra, qint64 numero, int homologacion) {
+        return DB_Functions::obtener_valor(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = ? AND "
+                                                          "CAST(FE_CAE_ID AS INTEGER) = ? AND IFNULL(FE_homologacion, 0) = ?"),
+                                           QStringLiteral("internal"), {letra, numero, homologacion});
+    };
+
+    // The shop's certificate: the program logs in to each environment itself, and keeps each one's ticket.
+    QTemporaryDir claves;
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+        QFile f(claves.filePath(nombre));
+        f.open(QIODevice::WriteOnly);
+        f.write(datos);
+        return f.fileName();
+    };
+    General_Functions::crear_wsaa_token_xml();
+    CFE::grabar(CFE::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
+    CFE::grabar(CFE::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
+    tienda.afip.vencer_tickets();
+    CFE::grabar(CFE::kToken, QString());
+
+    CFE::grabar(CFE::kModoOperacion, QStringLiteral("Homologación"));
+    for (bool inscripto : {false, false, true}) tienda.vender(inscripto);
+    CFE::grabar(CFE::kModoOperacion, QStringLiteral("Producción"));
+    for (bool inscripto : {false, true}) tienda.vender(inscripto);
+    ASSERT_EQ(tienda.afip.autorizados.size(), 3);
+    ASSERT_EQ(tienda.afip.autorizadosProduccion.size(), 2) << tienda.web.dialogos.mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tienda.afip.ultimosProduccion.value(ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))), 1);
+
+    // Production's B 00003-00000001 is stored beside the test one of that number, each once.
+    const QString pruebaB1 = id_de(QStringLiteral("B"), 1, 1), produccionB1 = id_de(QStringLiteral("B"), 1, 0);
+    ASSERT_FALSE(pruebaB1.isEmpty());
+    ASSERT_FALSE(produccionB1.isEmpty()) << tienda.web.dialogos.mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+
+    // The test invoice's note is asked of the testing environment only: in production its window refuses, naming both.
+    EXPECT_FALSE(tienda.acreditar_la(pruebaB1, true));
+    ASSERT_FALSE(tienda.web.dialogos.mensajes().isEmpty());
+    EXPECT_TRUE(tienda.web.dialogos.mensajes().last().contains(QStringLiteral("se emitió en Homologación")))
+        << tienda.web.dialogos.mensajes().last().toStdString();
+    EXPECT_TRUE(tienda.afip.asociadosProduccion.isEmpty());
+
+    CFE::grabar(CFE::kModoOperacion, QStringLiteral("Homologación"));
+    ASSERT_TRUE(tienda.acreditar_la(pruebaB1, true)) << tienda.web.dialogos.mensajes().join(QLatin1Char('\n')).toStdString();
+    // Back in production, its invoice of that number proposes its whole total: the test note is not its.
+    CFE::grabar(CFE::kModoOperacion, QStringLiteral("Producción"));
+    {
+        Facturacion::FacturaAcreditada f = Facturacion::leer_factura_acreditada(produccionB1.toInt());
+        Facturacion::calcular_maximos(f, Facturacion::leer_iva_nota_credito());
+        EXPECT_TRUE(f.acreditado.isEmpty()) << Facturacion::texto_acreditado(f).toStdString();
+    }
+    ASSERT_TRUE(tienda.acreditar_la(produccionB1, true));
+    // Each note is its environment's, and names its own environment's invoice.
+    EXPECT_EQ(tienda.afip.asociados.values(), QStringList{QStringLiteral("3/006/1")});
+    EXPECT_EQ(tienda.afip.asociadosProduccion.values(), QStringList{QStringLiteral("3/006/1")});
+    for (const auto& [homologacion, factura] : {std::pair{1, pruebaB1}, std::pair{0, produccionB1}}) {
+        SCOPED_TRACE(homologacion);
+        EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND acredita_numero = 1 AND "
+                                        "acredita_letra = 'B' AND IFNULL(FE_homologacion, 0) = ? AND nro_referencia = ?"),
+                         {homologacion, factura}),
+                  1);
+        // The invoice's whole total was credited once, by its own note.
+        Facturacion::FacturaAcreditada f = Facturacion::leer_factura_acreditada(factura.toInt());
+        Facturacion::calcular_maximos(f, Facturacion::leer_iva_nota_credito());
+        EXPECT_EQ(f.maximo_lleno + f.maximo_mitad, 0);
+        std::int64_t acreditado = 0, cobrado = 0;
+        for (const auto& t : f.acreditado) acreditado += t.centavos;
+        for (const auto& t : f.por_tasa) cobrado += t.centavos;
+        EXPECT_EQ(acreditado, cobrado);
+    }
+
+    // Every voucher each environment authorised is stored once, under that environment.
+    for (const auto& [homologacion, autorizados] :
+         {std::pair{1, &tienda.afip.autorizados}, std::pair{0, &tienda.afip.autorizadosProduccion}}) {
+        for (auto it = autorizados->cbegin(); it != autorizados->cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QStringList partes = it.key().split(QLatin1Char('/'));  // point of sale, type, number
+            EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = ? AND CAST(Puntoventa AS INTEGER) = ? "
+                                            "AND CAST(FE_CAE_ID AS INTEGER) = ? AND IFNULL(FE_homologacion, 0) = ?"),
+                             {it.value().cae, partes[0].toLongLong(), partes[2].toLongLong(), homologacion}),
+                      1);
+        }
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE IFNULL(FE_CAE_numero, '') <> ''")),
+              tienda.afip.autorizados.size() + tienda.afip.autorizadosProduccion.size());
 }

@@ -518,9 +518,18 @@ TEST_F(Facsimil_FE, NotaDeCreditoConImportesPositivos) {
     EXPECT_FALSE(p.contains(QStringLiteral(">-1")) && p.contains(QStringLiteral("-121,00")));
     EXPECT_FALSE(p.contains(QStringLiteral("-21,00")));
 
-    // In production the kind is shown as stored.
+    // In production a production voucher's kind is shown as stored; the test voucher still has no fiscal value.
     CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
-    EXPECT_TRUE(pagina(id).pagina.contains(QStringLiteral("<p class=\"titulo\">Nota de Cr&eacute;dito</p>")));
+    EXPECT_TRUE(pagina(id).pagina.contains(QStringLiteral("NOTA DE CR&Eacute;DITO SIN VALOR FISCAL")));
+    c.FE_homologacion = QStringLiteral("0");
+    c.FE_CAE_numero = QStringLiteral("75123456789099");
+    c.nro_referencia = QStringLiteral("ref-produccion");
+    const qint32 produccion = guardar_electronica(c, {{QStringLiteral("-1"), QStringLiteral("Devolución"), QStringLiteral("-100"),
+                                                       QStringLiteral("21"), QStringLiteral("-121"), QString()}});
+    EXPECT_TRUE(pagina(produccion).pagina.contains(QStringLiteral("<p class=\"titulo\">Nota de Cr&eacute;dito</p>")));
+    // Back in testing, production's voucher is still fiscal.
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Homologación"));
+    EXPECT_TRUE(pagina(produccion).pagina.contains(QStringLiteral("<p class=\"titulo\">Nota de Cr&eacute;dito</p>")));
 }
 
 TEST_F(Facsimil_FE, NombreDelArchivo) {

@@ -433,7 +433,9 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
 
 TEST(CierreCae, VentaCompletaHastaElCae) {
     TiendaElectronica t;
-    t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
+    // Production's own numbers: the testing environment's are another series.
+    t.afip.ultimosProduccion[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
+    t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 7;
     CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
     t.afip.emitir_ticket();  // production's own ticket
     QString cae = QStringLiteral("sin tocar"), numero = cae, vencimiento = cae;

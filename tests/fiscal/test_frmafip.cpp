@@ -21,6 +21,7 @@
 #include "support/ventas_guardadas_prueba.h"
 #include "invoicing/finalizar_venta.h"
 #include "core/ini.h"
+#include "core/db_functions.h"
 
 namespace CF = Configuracion_Fiscal;
 
@@ -126,6 +127,23 @@ TEST(FrmAfipControl, FiltrosDeLaBusqueda) {
     // A "%" typed is a character, not a wildcard.
     t.buscar(QStringLiteral("%Brien"));
     EXPECT_EQ(t.grilla().Rows(), 0);
+}
+
+// Each environment numbers its own vouchers: the cross-check asks only about the stored invoices
+// of the environment configured (and those that do not say), never a test invoice of production.
+TEST(FrmAfipControl, SoloLasFacturasDelAmbienteElegido) {
+    ControlAfip t;
+    t.factura("Prueba", "20-1", "B", "7", 121.0, 21.0, "121.00", "100.00");
+    t.factura("Real", "20-2", "B", "8", 121.0, 21.0);
+    t.factura("Sin decir", "20-3", "B", "9", 121.0, 21.0);
+    for (const auto& [nombre, homologacion] : {std::pair{"Prueba", 1}, std::pair{"Real", 0}})
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET FE_homologacion = ? WHERE razon_social = ?"),
+                                               QStringLiteral("internal"), {homologacion, QString::fromLatin1(nombre)}));
+    t.buscar(QString());
+    EXPECT_EQ(t.columna(2), (QStringList{"Prueba", "Sin decir"}));
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    t.buscar(QString());
+    EXPECT_EQ(t.columna(2), (QStringList{"Real", "Sin decir"}));
 }
 
 // The service no longer takes the cached ticket (600): a new one is obtained and the question

@@ -610,6 +610,50 @@ TEST_F(EsperaAfip, PendienteDeOtroPuntoDeVentaNoLoDetiene) {
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
 }
 
+// The tax authority numbers its environments apart. A voucher the testing environment authorised
+// and whose answer was lost waits: after the switch to "Producción" a production sale is asked and
+// stored under production's own B 00003-00000001, and production's record, which holds no such test
+// voucher, never settles it. Back in "Homologación" the testing record does, and the test sale is
+// stored beside the production one of that number.
+TEST_F(EsperaAfip, PendienteDeOtroAmbienteNoLoDetieneNiLoDecide) {
+    registro_alterado = true;  // the books hold both environments' vouchers, checked here
+    // The shop's ticket of the environment in force (as a ticket stored without its origin is taken).
+    const auto ticket_del_ambiente = [this] {
+        afip.emitir_ticket();
+        CF::grabar(CF::kTicketOrigen, QString());
+    };
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Retenida}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(afip.autorizados.size(), 1);
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    ticket_del_ambiente();
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    {
+        AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+        ASSERT_TRUE(facturar(2, pulsar));
+    }
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("podría ser el mismo"))) << mensajes().toStdString();
+    EXPECT_EQ(afip.produccion.peticiones_a(Internet_functions::kRutaWsfe).size(), 2) << "only the new sale's number and CAE";
+    ASSERT_EQ(afip.autorizadosProduccion.size(), 1);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || FE_homologacion || '|' || CAST(Total AS INTEGER) FROM Brisolvek_facturas WHERE tipo = 'Factura'")),
+              QStringLiteral("1|0|150"));
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Homologación"));
+    ticket_del_ambiente();
+    Facturacion::guardar_ventas_pendientes(true);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || FE_homologacion || '|' || CAST(Total AS INTEGER) FROM Brisolvek_facturas WHERE tipo = "
+                                            "'Factura' ORDER BY ID")),
+              (QStringList{QStringLiteral("1|0|150"), QStringLiteral("1|1|121")}));
+}
+
 // The voucher is authorised and the sale stored, and the facsimile cannot be written (its
 // folder is a file): the clerk reads that, and how to get the document later; the sale is
 // finished (cart emptied, dialog closed), nothing half-written is left, and nothing is

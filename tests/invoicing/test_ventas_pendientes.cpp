@@ -792,12 +792,12 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
     escribir_venta_pendiente(venta(QStringLiteral("P1"), QStringLiteral("75000000000011"), QStringLiteral("10"), QStringLiteral("12")));
     escribir_venta_pendiente(venta(QStringLiteral("P2"), QStringLiteral("75000000000012"), QString(), QString()));
     // Written before the surcharge, the units, the simulated printer's mark, the voucher's
-    // detail and the tax authority's VAT split were kept.
+    // detail, the tax authority's VAT split and its environment were kept.
     const QString anterior =
-        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 4, 1,
+        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 5, 1,
                     QStringLiteral("venta_z_anterior.venta"));
     const QString corto = archivo_sin(venta(QStringLiteral("P4"), QStringLiteral("75000000000014"), QStringLiteral("10"), QStringLiteral("12")),
-                                      5, 1, QStringLiteral("venta_z_corto.venta"));
+                                      6, 1, QStringLiteral("venta_z_corto.venta"));
     EXPECT_EQ(leer_venta_pendiente(anterior).cabecera.size(), columnas_cabecera().size());
 
     EXPECT_EQ(guardar_ventas_pendientes(), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
@@ -806,7 +806,7 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
               (QStringList{QStringLiteral("P1|10|12"), QStringLiteral("P2|<null>|<null>"), QStringLiteral("P3|<null>|<null>")}));
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     EXPECT_TRUE(QFile::exists(corto + QStringLiteral(".apartado")));
-    EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera tiene 28 valores y no 33")))
+    EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera tiene 28 valores y no 34")))
         << lineas_log(QStringLiteral("ERR")).last().toStdString();
 }
 

@@ -459,6 +459,11 @@ void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
 }
 
 RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enProduccion) {
+    // The environment's own records: the service numbers each apart.
+    QMap<QString, qint32>& ultimos = enProduccion ? ultimosProduccion : this->ultimos;
+    QMap<QString, Autorizado>& autorizados = enProduccion ? autorizadosProduccion : this->autorizados;
+    QMap<QString, QString>& asociados = enProduccion ? asociadosProduccion : this->asociados;
+    QMap<QString, QString>& fechasUltimos_ = enProduccion ? fechasUltimosProduccion_ : this->fechasUltimos_;
     LlamadaWsfe llamada;
     llamada.peticion = peticion;
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);

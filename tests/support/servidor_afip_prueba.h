@@ -142,6 +142,9 @@ public:
         for (const LlamadaWsfe& l : llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
         return n;
     }
+    // The service's records, each environment apart as the tax authority keeps them: its last
+    // number per point of sale and type, its vouchers and their associated ones. These members
+    // are the testing environment's; the production environment's follow (…Produccion).
     QMap<QString, qint32> ultimos;
     // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
     double limiteConsumidorSinIdentificar = 10000000;
@@ -159,6 +162,10 @@ public:
     static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {
         return puntoDeVenta + QLatin1Char('/') + tipo + QLatin1Char('/') + numero;
     }
+    // Production's own records, numbered from its own start.
+    QMap<QString, qint32> ultimosProduccion;
+    QMap<QString, Autorizado> autorizadosProduccion;
+    QMap<QString, QString> asociadosProduccion;
     // A voucher as the service would hold it had its request split the same total otherwise: net
     // `neto` and VAT `iva` (as the service writes amounts: "8797.3") in one VAT block of Id `id`.
     static void repartir_de_otro_modo(Autorizado& a, const QString& neto, const QString& iva, int id) {
@@ -192,6 +199,6 @@ private:
     // The CUIT a valid ticket with this token represents ("" when none).
     QString cuit_del_ticket(const QString& token) const;
     // The date of the last voucher authorised for a point of sale and type ("yyyymmdd").
-    QMap<QString, QString> fechasUltimos_;
+    QMap<QString, QString> fechasUltimos_, fechasUltimosProduccion_;
     QString servicioEsperado_;
 };

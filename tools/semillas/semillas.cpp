@@ -239,11 +239,13 @@ void crear_tablas_listas(ArchivoNuevo& archivo) {
 // average adds prices of lists in dollars to prices in pesos.
 #define BVK_SOLO_VENTAS "tipo IN ('Factura', 'Factura a emitir', 'Nota de Crédito')"
 // What a stored sale is: a sale kept without a fiscal voucher, a ticket of the simulated
-// printer, a fiscal ticket, an electronic invoice or credit note, with its number.
+// printer, a fiscal ticket, an electronic invoice or credit note, with its number; a voucher of
+// the tax authority's testing environment says so (production numbers its own apart).
+#define BVK_PRUEBA "IIF(FE_homologacion = 1, 'de prueba (Homologación) ', '') & "
 #define BVK_COMPROBANTE                                                                                              \
     "IIF(tipo = 'Factura a emitir', 'Venta sin comprobante fiscal', "                                                 \
-    "IIF(tipo = 'Nota de Crédito', 'Nota de crédito electrónica ' & letra & '-' & Puntoventa & '-' & FE_CAE_ID, "    \
-    "IIF(FE_CAE_numero <> '', 'Factura electrónica ' & letra & '-' & Puntoventa & '-' & FE_CAE_ID, "                 \
+    "IIF(tipo = 'Nota de Crédito', 'Nota de crédito electrónica ' & " BVK_PRUEBA "letra & '-' & Puntoventa & '-' & FE_CAE_ID, " \
+    "IIF(FE_CAE_numero <> '', 'Factura electrónica ' & " BVK_PRUEBA "letra & '-' & Puntoventa & '-' & FE_CAE_ID, "  \
     "IIF(Simulado = 1, 'Ticket simulado, no fiscal ', 'Ticket fiscal ') & letra & '-' & Puntoventa & '-' & nro_ticket)))"
 #define BVK_EN_DOLARES "(Moneda = \"2\" OR Moneda = \"102\")"
 struct Reporte {
