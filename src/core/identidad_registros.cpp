@@ -23,7 +23,7 @@ namespace {
 // `fila` is a document a sale replaces, under a reference, and `facturas` holds a row of the
 // kinds `tipos` under that reference (through the reference's index).
 QString reemplazable_con(const QString& fila, const QString& facturas, const QString& tipos) {
-    return fila + QStringLiteral(".tipo IN ") + sql_tipos_reemplazables() + QStringLiteral(" AND IFNULL(") + fila +
+    return QStringLiteral("IFNULL(") + fila + QStringLiteral(".tipo, '') IN ") + sql_tipos_reemplazables() + QStringLiteral(" AND IFNULL(") + fila +
            QStringLiteral(".nro_referencia, '') <> '' AND EXISTS (SELECT 1 FROM ") + facturas + QStringLiteral(" bvk_r WHERE bvk_r.nro_referencia = ") +
            fila + QStringLiteral(".nro_referencia AND (") + tipos + QStringLiteral("))");
 }

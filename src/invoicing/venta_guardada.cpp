@@ -8,6 +8,7 @@
 #include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/escritura_archivos.h"
+#include "core/identidad_registros.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -422,9 +423,10 @@ std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
 QList<qint64> documentos_reemplazados(Transaccion& transaccion, const VentaReemplazada& reemplaza) {
     QList<qint64> ids;
     if (reemplaza.vacia()) return ids;
-    for (const QVariantList& fila :
-         transaccion.filas(QStringLiteral("SELECT id, tipo FROM Brisolvek_facturas WHERE nro_referencia = ? ORDER BY id"), {reemplaza.referencia}))
-        if (!documento_protegido(DB_Functions::texto_o_vacio(fila.value(1)))) ids << fila.value(0).toLongLong();
+    // The kinds a sale replaces are those the restore knows as sold once a fiscal document holds their reference.
+    static const QString sql = QStringLiteral("SELECT id FROM Brisolvek_facturas f WHERE f.nro_referencia = ? AND IFNULL(f.tipo, '') IN ") +
+                               Identidad_Registros::sql_tipos_reemplazables() + QStringLiteral(" ORDER BY id");
+    for (const QVariantList& fila : transaccion.filas(sql, {reemplaza.referencia})) ids << fila.value(0).toLongLong();
     return ids;
 }
 
