@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/esquema_clientes.h"
+
 namespace Identidad_Registros {
 
 QString sql_misma_venta(const QString& a, const QString& b) {
@@ -21,23 +23,29 @@ const QString& sql_tipos_reemplazables() {
 namespace {
 
 // `fila` is a document a sale replaces, under a reference, and `facturas` holds a row of the
-// kinds `tipos` under that reference (through the reference's index).
-QString reemplazable_con(const QString& fila, const QString& facturas, const QString& tipos) {
-    return QStringLiteral("IFNULL(") + fila + QStringLiteral(".tipo, '') IN ") + sql_tipos_reemplazables() + QStringLiteral(" AND IFNULL(") + fila +
-           QStringLiteral(".nro_referencia, '') <> '' AND EXISTS (SELECT 1 FROM ") + facturas + QStringLiteral(" bvk_r WHERE bvk_r.nro_referencia = ") +
-           fila + QStringLiteral(".nro_referencia AND (") + tipos + QStringLiteral("))");
+// kinds `tipos` under that reference (through the reference's index), or (`con_reemplazo`) a
+// fiscal document that replaced it under another reference (through that column's index).
+QString reemplazable_con(const QString& fila, const QString& facturas, const QString& tipos, bool con_reemplazo) {
+    QString sql = QStringLiteral("IFNULL(") + fila + QStringLiteral(".tipo, '') IN ") + sql_tipos_reemplazables() + QStringLiteral(" AND IFNULL(") +
+                  fila + QStringLiteral(".nro_referencia, '') <> '' AND (EXISTS (SELECT 1 FROM ") + facturas +
+                  QStringLiteral(" bvk_r WHERE bvk_r.nro_referencia = ") + fila + QStringLiteral(".nro_referencia AND (") + tipos + QStringLiteral("))");
+    if (con_reemplazo)
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM ") + facturas + QStringLiteral(" bvk_s WHERE bvk_s.") + Esquema_Clientes::kColumnaReemplaza +
+               QStringLiteral(" = ") + fila + QStringLiteral(".nro_referencia AND bvk_s.tipo = '") + kTipoQueVende + QStringLiteral("')");
+    return sql + QLatin1Char(')');
 }
 
 }  // namespace
 
-QString sql_reemplazable_ya_tenido(const QString& fila, const QString& facturas) {
+QString sql_reemplazable_ya_tenido(const QString& fila, const QString& facturas, bool con_reemplazo) {
     return reemplazable_con(fila, facturas,
                             QStringLiteral("bvk_r.tipo IN ") + sql_tipos_reemplazables() + QStringLiteral(" OR bvk_r.tipo = '") + kTipoQueVende +
-                                QLatin1Char('\''));
+                                QLatin1Char('\''),
+                            con_reemplazo);
 }
 
-QString sql_reemplazable_vendido(const QString& fila, const QString& facturas) {
-    return reemplazable_con(fila, facturas, QStringLiteral("bvk_r.tipo = '") + kTipoQueVende + QLatin1Char('\''));
+QString sql_reemplazable_vendido(const QString& fila, const QString& facturas, bool con_reemplazo) {
+    return reemplazable_con(fila, facturas, QStringLiteral("bvk_r.tipo = '") + kTipoQueVende + QLatin1Char('\''), con_reemplazo);
 }
 
 QString sql_factura_de_proveedor(const QString& fila) {

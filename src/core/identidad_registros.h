@@ -26,10 +26,12 @@ inline const QString kTipoQueVende = QStringLiteral("Factura");
 // Whether the document `fila` (a kind a sale replaces, with a reference) is held already by
 // `facturas` under its reference: a document of such a kind there (the same saved cart, saved
 // again since), or a fiscal document that sold it. A saved document is known by its reference.
-QString sql_reemplazable_ya_tenido(const QString& fila, const QString& facturas);
+// `con_reemplazo`: `facturas` has the column of the reference a sale known by another replaced
+// (Esquema_Clientes::kColumnaReemplaza), which names what it sold too.
+QString sql_reemplazable_ya_tenido(const QString& fila, const QString& facturas, bool con_reemplazo);
 // Whether the document `fila` (a kind a sale replaces, with a reference) was sold: a fiscal
-// document of `facturas` holds its reference.
-QString sql_reemplazable_vendido(const QString& fila, const QString& facturas);
+// document of `facturas` holds its reference, as its own or as the one it replaced.
+QString sql_reemplazable_vendido(const QString& fila, const QString& facturas, bool con_reemplazo);
 
 // --- The outgoings ledger (Brisolvek_Pagos) ---
 

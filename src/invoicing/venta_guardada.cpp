@@ -8,6 +8,7 @@
 #include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/escritura_archivos.h"
+#include "core/esquema_clientes.h"
 #include "core/identidad_registros.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -507,6 +508,16 @@ qint32 guardar_venta(const VentaArmada& dada, bool* ya_guardada) {
         }
         paso = QStringLiteral("guardar la cabecera de la venta");
         const qint32 id = salvar_Factura_en_DB(transaccion, venta.cabecera);
+        // A sale known by another reference (a printer's number) keeps the one it replaced:
+        // the saved document reads as sold through a restore of an older backup.
+        if (!venta.reemplaza.vacia() && venta.reemplaza.referencia != venta.nro_referencia() &&
+            !transaccion.filas(QStringLiteral("SELECT 1 FROM pragma_table_info('Brisolvek_facturas') WHERE name = ?"),
+                               {Esquema_Clientes::kColumnaReemplaza})
+                 .isEmpty()) {
+            paso = QStringLiteral("guardar la referencia que reemplaza la venta");
+            transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") + Esquema_Clientes::kColumnaReemplaza + QStringLiteral(" = ? WHERE ID = ?"),
+                                 {venta.reemplaza.referencia, id});
+        }
         if (venta.acredita.valida()) {
             paso = QStringLiteral("guardar la factura que acredita la nota de crédito");
             guardar_acreditado(transaccion, id, venta.acredita);

@@ -72,7 +72,7 @@ const QHash<QString, Columnas>& columnas_tablas() {
                  "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
                  "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
           lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas", "acredita_tipo", "acredita_letra",
-                 "acredita_punto_venta", "acredita_numero"})}},
+                 "acredita_punto_venta", "acredita_numero", "reemplaza_referencia"})}},
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),
@@ -332,7 +332,8 @@ private:
                                      : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE ") +
                                            Identidad_Registros::sql_misma_venta(QStringLiteral("in_f"), QStringLiteral("ext")) +
                                            QStringLiteral(") AND NOT (") +
-                                           Identidad_Registros::sql_reemplazable_ya_tenido(QStringLiteral("ext"), QStringLiteral("main.Brisolvek_facturas")) +
+                                           Identidad_Registros::sql_reemplazable_ya_tenido(QStringLiteral("ext"), QStringLiteral("main.Brisolvek_facturas"),
+                                                                                           con_reemplazo()) +
                                            QLatin1Char(')');
         copiar(kFacturas, filtro, columnas(kFacturas));
         const qint64 yaEstaban = sobre ? 0 : cantidad(kEsquema + QLatin1Char('.') + kFacturas) - cantidad(QStringLiteral("temp.bvk_mapa"));
@@ -354,13 +355,19 @@ private:
     // A saved document beside the sale that sold it (the sale copied now, the document the
     // shop's or copied with it) was sold: it goes with its lines, so it is never sold again.
     qint64 quitar_vendidos() {
+        const bool reemplazo = con_reemplazo();
+        const QString vendedoras = QStringLiteral(" FROM main.Brisolvek_facturas v WHERE v.ID > ? AND v.tipo = '") + Identidad_Registros::kTipoQueVende +
+                                   QStringLiteral("' AND IFNULL(v.");
         tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_vendidos"));
         tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_vendidos AS SELECT f.ID AS id, f.tipo AS tipo, f.nro_referencia AS referencia FROM "
-                                    "main.Brisolvek_facturas f WHERE f.nro_referencia IN (SELECT v.nro_referencia FROM main.Brisolvek_facturas v "
-                                    "WHERE v.ID > ? AND v.tipo = '") +
-                         Identidad_Registros::kTipoQueVende + QStringLiteral("' AND IFNULL(v.nro_referencia, '') <> '') AND ") +
-                         Identidad_Registros::sql_reemplazable_vendido(QStringLiteral("f"), QStringLiteral("main.Brisolvek_facturas")),
-                     {base_});
+                                    "main.Brisolvek_facturas f WHERE f.nro_referencia IN (SELECT v.nro_referencia") +
+                         vendedoras + QStringLiteral("nro_referencia, '') <> ''") +
+                         (reemplazo ? QStringLiteral(" UNION SELECT v.") + Esquema_Clientes::kColumnaReemplaza + vendedoras +
+                                          Esquema_Clientes::kColumnaReemplaza + QStringLiteral(", '') <> ''")
+                                    : QString()) +
+                         QStringLiteral(") AND ") +
+                         Identidad_Registros::sql_reemplazable_vendido(QStringLiteral("f"), QStringLiteral("main.Brisolvek_facturas"), reemplazo),
+                     reemplazo ? QVariantList{base_, base_} : QVariantList{base_});
         const QList<QVariantList> vendidos = tx_.filas(QStringLiteral("SELECT id, tipo, referencia FROM temp.bvk_vendidos ORDER BY id"));
         if (!vendidos.isEmpty()) {
             tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_factura_items WHERE Factura_Id IN (SELECT id FROM temp.bvk_vendidos)"));
@@ -373,6 +380,11 @@ private:
         }
         tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_vendidos"));
         return vendidos.size();
+    }
+
+    // Whether the shop's sales keep the reference a sale known by another replaced.
+    bool con_reemplazo() {
+        return columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(Esquema_Clientes::kColumnaReemplaza.toLower());
     }
 
     // Appended, a backup's pending order line of an article the shop has an order of (in any

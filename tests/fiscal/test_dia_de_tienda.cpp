@@ -957,7 +957,7 @@ struct Tenido {
 };
 
 // The books' rules an append must keep: no document both sold (a fiscal document holds its
-// reference) and saved, no supplier invoice twice, no article's order line twice; and what
+// reference, as its own or as the one it replaced) and saved, no supplier invoice twice, no article's order line twice; and what
 // each invoice owes, the saved carts and the orders as before it.
 QStringList revisar_agregado(const Tenido& antes, const QString& cual) {
     QStringList faltas;
@@ -967,7 +967,7 @@ QStringList revisar_agregado(const Tenido& antes, const QString& cual) {
     unas(QStringLiteral("documentos vendidos y guardados a la vez"),
          QStringLiteral("SELECT f.tipo || ' ' || f.nro_referencia FROM Brisolvek_facturas f WHERE f.tipo IN ('Carrito', 'Factura a emitir') AND "
                         "IFNULL(f.nro_referencia, '') <> '' AND EXISTS (SELECT 1 FROM Brisolvek_facturas v WHERE v.tipo = 'Factura' AND "
-                        "v.nro_referencia = f.nro_referencia)"));
+                        "(v.nro_referencia = f.nro_referencia OR v.reemplaza_referencia = f.nro_referencia))"));
     unas(QStringLiteral("facturas de proveedor repetidas"),
          QStringLiteral("SELECT Proveedor || ' ' || factura_letra || ' ' || factura_sucursal || '-' || factura_numero || ' x' || count(*) FROM "
                         "Brisolvek_Pagos WHERE TIPO = 'FACTURA' GROUP BY upper(Proveedor), upper(factura_letra), CAST(factura_sucursal AS INTEGER), "
@@ -1028,13 +1028,17 @@ QStringList paso_agregados(Tienda& t, const QString& modelo, QString& detalle) {
                                QStringLiteral("internal"), {codigo, dia.toString(QStringLiteral("dd/MM/yyyy"))});
     const QString anterior = exportar_copia(t, QStringLiteral("anterior.bvkbackup"));
 
-    // The cart loaded and sold with an electronic invoice; the invoice corrected; the order moved on.
+    // The cart loaded and sold, with an electronic invoice or on the printer (the printer's number
+    // becomes the sale's reference); the invoice corrected; the order moved on.
     CarritosPrueba::CarritoSuelto cargado{1};
     Carritos::cargar_carrito_guardado(guardado.id, cargado.carrito);
-    CFE::grabar(CFE::kModelo, kAfip);
+    const bool electronica = t.azar(2) == 0;
+    if (electronica) CFE::grabar(CFE::kModelo, kAfip);
     t.vender_carrito(cargado, inscripto);
     CFE::grabar(CFE::kModelo, modelo);
-    const bool vendido = contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = ?"), {referencia}) > 0;
+    const bool vendido = contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND (nro_referencia = ? OR "
+                                               "reemplaza_referencia = ?)"),
+                                {referencia, referencia}) > 0;
     const bool notas = t.azar(2) == 0;
     if (notas) f.notas = QStringLiteral("F1 (remito 4455)");
     else f.neto = Decimal::de_enteros(90000);
@@ -1047,6 +1051,7 @@ QStringList paso_agregados(Tienda& t, const QString& modelo, QString& detalle) {
 
     const bool anteriorPrimero = t.azar(2) == 0;
     detalle = referencia + (vendido ? QStringLiteral(" vendido") : QStringLiteral(" sin vender")) +
+              (electronica ? QStringLiteral(" con factura electrónica") : QStringLiteral(" en la impresora")) +
               (notas ? QStringLiteral(", notas corregidas, ") : QStringLiteral(", neto corregido, ")) + QString::fromLatin1(avance) +
               (anteriorPrimero ? QStringLiteral(", el anterior y luego el nuevo") : QStringLiteral(", el nuevo y luego el anterior"));
     QStringList faltas;

@@ -410,17 +410,21 @@ TEST(RestauracionBackup, UnDocumentoVendidoNoVuelveAlAgregarNingunBackup) {
                                 "FROM Brisolvek_facturas")
                      .arg(QString::fromLatin1(total)));
     };
-    const auto vender = [&](const char* referencia, int ticket, const char* numero) {
+    // Sold with an electronic invoice, which keeps the reference; or on a printer, whose number
+    // becomes the sale's reference and which keeps the one it replaced beside it.
+    const auto vender = [&](const char* referencia, int ticket, const char* numero, bool impresora = false) {
         for (const char* sql : {"DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_referencia = '%1')",
                                 "DELETE FROM Brisolvek_facturas WHERE nro_referencia = '%1'"})
             ejecutar(QString::fromLatin1(sql).arg(QString::fromLatin1(referencia)));
-        documento("Factura", referencia, "121", ticket, numero);
+        documento("Factura", impresora ? numero : referencia, "121", ticket, impresora ? "" : numero);
+        if (impresora)
+            ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET reemplaza_referencia = '%1' WHERE ID = (SELECT max(ID) FROM Brisolvek_facturas)")
+                         .arg(QString::fromLatin1(referencia)));
     };
     // Each document's kind and total under its reference, and its lines.
     const QString libros = t("SELECT f.nro_referencia || ':' || f.tipo || ' ' || f.Total || ' x' || (SELECT count(*) FROM Brisolvek_factura_items i "
                              "WHERE i.Factura_Id = f.ID) FROM Brisolvek_facturas f");
-    const QStringList vendidos = {t("250102-100000:Factura 121.0 x1"), t("250102-100200:Carrito 50.0 x1"),
-                                  t("250102-100300:Factura 121.0 x1")};
+    const QStringList vendidos = {t("00000012:Factura 121.0 x1"), t("250102-100000:Factura 121.0 x1"), t("250102-100200:Carrito 50.0 x1")};
     struct Caso {
         const char* nombre;
         QList<std::pair<bool, Modo>> restauraciones;  // (the newer backup?, mode), in order, after the sales
@@ -443,7 +447,7 @@ TEST(RestauracionBackup, UnDocumentoVendidoNoVuelveAlAgregarNingunBackup) {
         documento("Factura a emitir", "250102-100300", "121", 3);  // sold later with its fiscal document
         const QString anterior = tienda.exportar(t("Backup_Brisolvek_20250102.zvqabup"));
         vender("250102-100000", 11, "11");
-        vender("250102-100300", 12, "12");
+        vender("250102-100300", 12, "00000012", true);
         // Y saved again since, at another second: the same cart.
         ejecutar(t("UPDATE Brisolvek_facturas SET fecha = '02/01/2025 11:00:00' WHERE nro_referencia = '250102-100200'"));
         const QString nuevo = tienda.exportar(t("Backup_Brisolvek_20250103.zvqabup"));
@@ -466,7 +470,8 @@ TEST(RestauracionBackup, UnDocumentoVendidoNoVuelveAlAgregarNingunBackup) {
         documento("Factura", "250102-100000", "121", 11, "11");
         ejecutar(t("DROP INDEX IF EXISTS idx_facturas_referencia_carrito"));
         documento("Carrito", "250102-100000", "121", 1);
-        documento("Factura", "250102-100300", "121", 12, "12");
+        documento("Factura", "00000012", "121", 12);
+        ejecutar(t("UPDATE Brisolvek_facturas SET reemplaza_referencia = '250102-100300' WHERE nro_referencia = '00000012'"));
         const QString doble = tienda.exportar();
         if (modo == Modo::Agregar) ejecutar(t("DELETE FROM Brisolvek_facturas WHERE tipo = 'Factura'"));
         const QList<Restauracion_Backup::Omitidas> omitidas = Restauracion_Backup::restaurar_tablas(doble, {{t("facturas"), modo}});
