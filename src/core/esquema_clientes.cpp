@@ -482,11 +482,24 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         else observador->paso_incompleto(paso);
     }
     agregar_campo_alicuotas_facturas();
+    agregar_campo_reemplaza_facturas();
     agregar_campos_acredita_facturas();
     agregar_campo_homologacion_facturas();
     crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
     crear_comprobantes_unicos(observador);
+}
+
+void agregar_campo_reemplaza_facturas() {
+    const QString tabla = QStringLiteral("Brisolvek_facturas");
+    try {
+        if (falta_tabla(tabla) || !faltan(tabla, {kColumnaReemplaza})) return;
+        aplicar(agregar_faltantes(tabla, {kColumnaReemplaza}, Via::Valor),
+                QStringLiteral("Se agrego el campo reemplaza_referencia a la tabla Brisolvek_facturas."));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("agregar_campo_reemplaza_facturas - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
 }
 
 void agregar_campo_alicuotas_facturas() {
@@ -626,6 +639,9 @@ void crear_indices_faltantes(ObservadorEsquema* observador) {
              QStringLiteral(", ") + kColumnaAcreditaTipo,
          "acredita_numero"},
         {QStringLiteral("idx_facturas_numero_afip"), "Brisolvek_facturas", sql_numero_afip_de(QString()), "FE_CAE_ID"},
+        // The sales by the saved document they replaced under another reference.
+        {QStringLiteral("idx_facturas_reemplaza"), "Brisolvek_facturas", kColumnaReemplaza, "reemplaza_referencia",
+         "reemplaza_referencia IS NOT NULL"},
     };
     bool avisado = false;
     for (const Indice& indice : indices) {

@@ -90,6 +90,13 @@ void crear_indices_faltantes(ObservadorEsquema* observador = nullptr);
 // rows keep it empty. A failure is logged.
 void agregar_campo_alicuotas_facturas();
 
+// After the steps: the column that keeps with a sale the reference of the saved document it
+// replaced when the sale is known by another (a printer's number), so that the document reads
+// as sold through a restore (reemplaza_referencia on Brisolvek_facturas), added when missing;
+// older rows keep it empty. A failure is logged.
+inline const QString kColumnaReemplaza = QStringLiteral("reemplaza_referencia");
+void agregar_campo_reemplaza_facturas();
+
 // A credit note credits a voucher, never a row: the invoice's voucher as the tax authority holds
 // it for the note (its associated voucher: kind, letter, point of sale, number), kept in columns
 // of the note's row, which survive a restore, a purge and an older file. An invoice's row

@@ -208,6 +208,9 @@ Pendiente leer_pendiente(const QString& ruta) {
         venta.acredita = {clave.value(QStringLiteral("letra")).toString(), clave.value(QStringLiteral("punto_de_venta")).toString(),
                           clave.value(QStringLiteral("numero")).toString(), clave.value(QStringLiteral("cae")).toString()};
     }
+    // Only what the program writes: a figure no box takes, lines that are not the total, or
+    // documents of another sale to delete would go into the books as they stand.
+    if (const QString motivo = defecto_de_valores(venta); !motivo.isEmpty()) throw no_es_venta(ruta, motivo, objeto);
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
     pendiente.letra = objeto.contains(kLetraImpresora) ? objeto.value(kLetraImpresora).toString() : columna(venta, "letra").toString();

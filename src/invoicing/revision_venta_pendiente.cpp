@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/archivos.h"
+#include "core/decimal_exacto.h"
 #include "core/escritura_archivos.h"
 #include "core/numeros.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
@@ -147,6 +150,52 @@ QString defecto_del_objeto(const QJsonObject& objeto) {
             !d.isEmpty())
             return d;
     }
+    return QString();
+}
+
+namespace {
+
+bool es_cifra(const QVariant& valor) {
+    const int tipo = valor.typeId();
+    return tipo == QMetaType::Double || tipo == QMetaType::LongLong || tipo == QMetaType::Int || tipo == QMetaType::ULongLong ||
+           tipo == QMetaType::UInt;
+}
+
+// The first figure of `fila` beyond the bound, as "el valor de <columna><donde>"; "" when none is.
+QString cifra_fuera_de_cota(const QVariantList& fila, const QStringList& columnas, qsizetype desde, const QString& donde) {
+    for (qsizetype i = 0; i < fila.size(); ++i)
+        if (es_cifra(fila[i]) && !Numeros::cabe_en_un_precio(fila[i].toDouble()))
+            return QStringLiteral("el valor de ") + columnas.value(desde + i) + donde + QStringLiteral(" (") + legible(QJsonValue(fila[i].toDouble())) +
+                   QStringLiteral(") ") + Numeros::texto_demasiadas_cifras();
+    return QString();
+}
+
+// A reference the printer numbered: its number, digits alone (the clock's have a hyphen).
+bool numero_de_impresora(const QString& referencia) {
+    const QString r = referencia.trimmed();
+    return !r.isEmpty() && std::all_of(r.begin(), r.end(), [](QChar c) { return c.isDigit(); });
+}
+
+}  // namespace
+
+QString defecto_de_valores(const VentaArmada& venta) {
+    if (QString d = cifra_fuera_de_cota(venta.cabecera, columnas_cabecera(), 0, QString()); !d.isEmpty()) return d;
+    for (qsizetype i = 0; i < venta.items.size(); ++i)
+        if (QString d = cifra_fuera_de_cota(venta.items[i], columnas_items(), 2, QStringLiteral(" (línea ") + QString::number(i + 1) + QLatin1Char(')'));
+            !d.isEmpty())
+            return d;
+    // Each figure is below 10^12 now: their sum is exact.
+    using Numeros::Importe;
+    const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
+    Importe lineas;
+    for (const QVariantList& item : venta.items) lineas += Importe::de_double(item.value(precio).toDouble());
+    const Importe total = Importe::de_double(columna(venta, "Total").toDouble());
+    const Importe diferencia = lineas - total;
+    if (std::llabs(diferencia.centavos()) > 1)
+        return QStringLiteral("sus líneas suman $ ") + lineas.texto_fijo(2) + QStringLiteral(" y no su total de $ ") + total.texto_fijo(2);
+    if (!venta.reemplaza.vacia() && venta.reemplaza.referencia != venta.nro_referencia() && !numero_de_impresora(venta.nro_referencia()))
+        return QStringLiteral("reemplaza los documentos de la referencia ") + legible(venta.reemplaza.referencia) +
+               QStringLiteral(", que no es la de su venta (") + legible(venta.nro_referencia()) + QLatin1Char(')');
     return QString();
 }
 

@@ -38,6 +38,13 @@ inline constexpr qsizetype kMaximoReemplazos = 1000;
 // columns or an absurd number of them. The values' forms are venta_guardada's motivo_forma.
 QString defecto_del_objeto(const QJsonObject& objeto);
 
+// Why the sale read from a pending file holds values this program never writes ("" when it
+// holds none): a figure beyond what a typed figure can carry, lines that do not add up to its
+// total (to the cent, as the sale rounds them), or documents replaced under another reference
+// than its own sale's (a sale numbered by its printer keeps the printer's number there
+// instead, digits alone). Read after its keys and forms (defecto_del_objeto, motivo_forma).
+QString defecto_de_valores(const VentaArmada& venta);
+
 // The voucher a pending file names, for the clerk, from whatever of it reads as written: a
 // voucher asked of the tax authority, the sale's kind, letter, number, reference, date, CAE
 // and total, the invoice a note credits, the printer a ticket was asked of. "" when nothing does.

@@ -8,6 +8,8 @@
 #include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/escritura_archivos.h"
+#include "core/esquema_clientes.h"
+#include "core/identidad_registros.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -443,9 +445,10 @@ std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave, bool homo
 QList<qint64> documentos_reemplazados(Transaccion& transaccion, const VentaReemplazada& reemplaza) {
     QList<qint64> ids;
     if (reemplaza.vacia()) return ids;
-    for (const QVariantList& fila :
-         transaccion.filas(QStringLiteral("SELECT id, tipo FROM Brisolvek_facturas WHERE nro_referencia = ? ORDER BY id"), {reemplaza.referencia}))
-        if (!documento_protegido(DB_Functions::texto_o_vacio(fila.value(1)))) ids << fila.value(0).toLongLong();
+    // The kinds a sale replaces are those the restore knows as sold once a fiscal document holds their reference.
+    static const QString sql = QStringLiteral("SELECT id FROM Brisolvek_facturas f WHERE f.nro_referencia = ? AND IFNULL(f.tipo, '') IN ") +
+                               Identidad_Registros::sql_tipos_reemplazables() + QStringLiteral(" ORDER BY id");
+    for (const QVariantList& fila : transaccion.filas(sql, {reemplaza.referencia})) ids << fila.value(0).toLongLong();
     return ids;
 }
 
@@ -527,6 +530,16 @@ qint32 guardar_venta(const VentaArmada& dada, bool* ya_guardada) {
         }
         paso = QStringLiteral("guardar la cabecera de la venta");
         const qint32 id = salvar_Factura_en_DB(transaccion, venta.cabecera);
+        // A sale known by another reference (a printer's number) keeps the one it replaced:
+        // the saved document reads as sold through a restore of an older backup.
+        if (!venta.reemplaza.vacia() && venta.reemplaza.referencia != venta.nro_referencia() &&
+            !transaccion.filas(QStringLiteral("SELECT 1 FROM pragma_table_info('Brisolvek_facturas') WHERE name = ?"),
+                               {Esquema_Clientes::kColumnaReemplaza})
+                 .isEmpty()) {
+            paso = QStringLiteral("guardar la referencia que reemplaza la venta");
+            transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") + Esquema_Clientes::kColumnaReemplaza + QStringLiteral(" = ? WHERE ID = ?"),
+                                 {venta.reemplaza.referencia, id});
+        }
         if (venta.acredita.valida()) {
             paso = QStringLiteral("guardar la factura que acredita la nota de crédito");
             guardar_acreditado(transaccion, id, venta.acredita);

@@ -16,6 +16,7 @@
 #include "core/db_revision.h"
 #include "core/escritura_archivos.h"
 #include "core/esquema_clientes.h"
+#include "core/identidad_registros.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/marca_cierre.h"
@@ -71,7 +72,7 @@ const QHash<QString, Columnas>& columnas_tablas() {
                  "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
                  "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
           lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas", "acredita_tipo", "acredita_letra",
-                 "acredita_punto_venta", "acredita_numero", "FE_homologacion"})}},
+                 "acredita_punto_venta", "acredita_numero", "FE_homologacion", "reemplaza_referencia"})}},
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),
@@ -206,13 +207,7 @@ public:
             if (!sobre) omitir_clientes();
             return plana(p.nombre, sobre, sobre ? QString() : filtro);
         }
-        if (p.nombre == QLatin1String("Brisolvek_pedidos")) {
-            const QString filtro = QStringLiteral(
-                "ext.Estado = 'Pedido Pendiente' AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_pedidos m WHERE m.Codigo IS ext.Codigo AND "
-                "m.Marca IS ext.Marca AND m.Descripcion IS ext.Descripcion AND m.Precio IS ext.Precio AND m.Proveedor IS ext.Proveedor "
-                "AND m.Cantidad IS ext.Cantidad AND m.unidaddemedida IS ext.unidaddemedida AND m.Estado IS ext.Estado)");
-            return plana(p.nombre, sobre, sobre ? QString() : filtro);
-        }
+        if (p.nombre == QLatin1String("Brisolvek_pedidos")) return pedidos(sobre);
         if (p.nombre == QLatin1String("Brisolvek_unidades_articulo")) {
             const QString filtro = QStringLiteral(
                 "NOT EXISTS (SELECT 1 FROM main.Brisolvek_unidades_articulo m WHERE m.Codigo IS ext.Codigo AND m.Proveedor IS "
@@ -330,10 +325,17 @@ private:
             tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_facturas"));
             tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_factura_items"));
         }
-        const QString filtro =
-            sobre ? QString() : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE ") + misma_venta("in_f", "ext") + QLatin1Char(')');
+        // Appended, a sale the shop holds is not copied again, nor a saved document whose
+        // reference the shop holds (saved again since, or sold).
+        const QString filtro = sobre ? QString()
+                                     : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE ") +
+                                           Identidad_Registros::sql_misma_venta(QStringLiteral("in_f"), QStringLiteral("ext")) +
+                                           QStringLiteral(") AND NOT (") +
+                                           Identidad_Registros::sql_reemplazable_ya_tenido(QStringLiteral("ext"), QStringLiteral("main.Brisolvek_facturas"),
+                                                                                           con_reemplazo()) +
+                                           QLatin1Char(')');
         copiar(kFacturas, filtro, columnas(kFacturas));
-        if (!sobre) omitir(QStringLiteral("facturas"), cantidad(kEsquema + QLatin1Char('.') + kFacturas) - cantidad(QStringLiteral("temp.bvk_mapa")));
+        const qint64 yaEstaban = sobre ? 0 : cantidad(kEsquema + QLatin1Char('.') + kFacturas) - cantidad(QStringLiteral("temp.bvk_mapa"));
         // Only the headers this restore inserted get lines, each under its new header.
         tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa_facturas"));
         tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_mapa_facturas AS SELECT viejo, nuevo FROM temp.bvk_mapa"));
@@ -347,19 +349,56 @@ private:
         tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_mapa_facturas"));
         dar_ambiente();
         repuntar_notas();
+        omitir(QStringLiteral("facturas"), yaEstaban, 0, 0, quitar_vendidos());
     }
 
-    // Whether rows `a` and `b` are one stored sale: the seven header columns (an empty one
-    // matching an empty one) and its voucher (kind, CAE and number, Null as empty). Two vouchers
-    // of one second may share the seven (a ticket and a credit note the printer numbers apart):
-    // each is a sale of its own.
-    static QString misma_venta(const char* a, const char* b) {
-        QStringList partes;
-        for (const char* c : {"fecha", "letra", "PuntoVenta", "CUIT", "carro", "maquina", "nro_ticket"})
-            partes << QStringLiteral("%1.%3 IS %2.%3").arg(QLatin1String(a), QLatin1String(b), QLatin1String(c));
-        for (const char* c : {"tipo", "FE_CAE_numero", "FE_CAE_ID"})
-            partes << QStringLiteral("IFNULL(%1.%3, '') = IFNULL(%2.%3, '')").arg(QLatin1String(a), QLatin1String(b), QLatin1String(c));
-        return partes.join(QStringLiteral(" AND "));
+    // A saved document beside the sale that sold it (the sale copied now, the document the
+    // shop's or copied with it) was sold: it goes with its lines, so it is never sold again.
+    qint64 quitar_vendidos() {
+        const bool reemplazo = con_reemplazo();
+        const QString vendedoras = QStringLiteral(" FROM main.Brisolvek_facturas v WHERE v.ID > ? AND v.tipo = '") + Identidad_Registros::kTipoQueVende +
+                                   QStringLiteral("' AND IFNULL(v.");
+        tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_vendidos"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_vendidos AS SELECT f.ID AS id, f.tipo AS tipo, f.nro_referencia AS referencia FROM "
+                                    "main.Brisolvek_facturas f WHERE f.nro_referencia IN (SELECT v.nro_referencia") +
+                         vendedoras + QStringLiteral("nro_referencia, '') <> ''") +
+                         (reemplazo ? QStringLiteral(" UNION SELECT v.") + Esquema_Clientes::kColumnaReemplaza + vendedoras +
+                                          Esquema_Clientes::kColumnaReemplaza + QStringLiteral(", '') <> ''")
+                                    : QString()) +
+                         QStringLiteral(") AND ") +
+                         Identidad_Registros::sql_reemplazable_vendido(QStringLiteral("f"), QStringLiteral("main.Brisolvek_facturas"), reemplazo),
+                     reemplazo ? QVariantList{base_, base_} : QVariantList{base_});
+        const QList<QVariantList> vendidos = tx_.filas(QStringLiteral("SELECT id, tipo, referencia FROM temp.bvk_vendidos ORDER BY id"));
+        if (!vendidos.isEmpty()) {
+            tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_factura_items WHERE Factura_Id IN (SELECT id FROM temp.bvk_vendidos)"));
+            tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_facturas WHERE ID IN (SELECT id FROM temp.bvk_vendidos)"));
+            for (const QVariantList& v : vendidos)
+                General_Functions::escribir_log(QStringLiteral("importar_datos_agregar - Se quitó el documento \"") + v.value(1).toString() +
+                                                    QStringLiteral("\" con ID ") + v.value(0).toString() + QStringLiteral(" de la referencia ") +
+                                                    v.value(2).toString() + QStringLiteral(": una factura guardada lo vendió"),
+                                                QStringLiteral("A"));
+        }
+        tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_vendidos"));
+        return vendidos.size();
+    }
+
+    // Whether the shop's sales keep the reference a sale known by another replaced.
+    bool con_reemplazo() {
+        return columnas_en(conexion_, QStringLiteral("main"), kFacturas).contains(Esquema_Clientes::kColumnaReemplaza.toLower());
+    }
+
+    // Appended, a backup's pending order line of an article the shop has an order of (in any
+    // state or quantity now) is not copied again; only pending lines are appended at all.
+    void pedidos(bool sobre) {
+        const QString tabla = QStringLiteral("Brisolvek_pedidos");
+        if (sobre) return plana(tabla, true, QString());
+        const QString pendiente = QStringLiteral("ext.Estado = 'Pedido Pendiente'");
+        plana(tabla, false,
+              pendiente + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_pedidos m WHERE ") +
+                  Identidad_Registros::sql_mismo_articulo_pedido(QStringLiteral("m"), QStringLiteral("ext")) + QLatin1Char(')'));
+        const QList<QVariantList> pendientes =
+            tx_.filas(QStringLiteral("SELECT count(*) FROM ") + kEsquema + QStringLiteral(".Brisolvek_pedidos ext WHERE ") + pendiente);
+        omitir(tabla, pendientes.value(0).value(0).toLongLong() - cantidad(QStringLiteral("temp.bvk_mapa")));
     }
 
     // A backup of before the environment's column says nothing of which one authorised its
@@ -396,7 +435,7 @@ private:
                            "(SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") +
                 referencia +
                 QStringLiteral("), (SELECT min(m2.ID) FROM ") + kEsquema + QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON ") +
-                misma_venta("m2", "b") + QStringLiteral(" AND m2.ID <= ? WHERE b.ID = ") +
+                Identidad_Registros::sql_misma_venta(QStringLiteral("m2"), QStringLiteral("b")) + QStringLiteral(" AND m2.ID <= ? WHERE b.ID = ") +
                 referencia + QStringLiteral(")) WHERE ID > ? AND tipo = 'Nota de Crédito' AND IFNULL(trim(nro_referencia), '') <> ''") +
                 (conComprobante ? QStringLiteral(" AND ") + kColumnaAcreditaNumero + QStringLiteral(" IS NULL") : QString()),
             {base_, base_});
@@ -417,8 +456,8 @@ private:
         return filas.isEmpty() ? 0 : filas.first().value(0).toLongLong();
     }
 
-    void omitir(const QString& nombre, qint64 ya_estaban, qint64 sin_cuit = 0) {
-        if (ya_estaban > 0 || sin_cuit > 0) omitidas_.append({nombre, ya_estaban, sin_cuit});
+    void omitir(const QString& nombre, qint64 ya_estaban, qint64 sin_cuit = 0, qint64 distintas = 0, qint64 vendidos = 0) {
+        if (ya_estaban > 0 || sin_cuit > 0 || vendidos > 0) omitidas_.append({nombre, ya_estaban, sin_cuit, distintas, vendidos});
     }
 
     // Counted before the append, by its rule: a client already there (by CUIT, or without one
@@ -434,46 +473,59 @@ private:
             omitir(QStringLiteral("Brisolvek_clientes"), filas.first().value(0).toLongLong(), filas.first().value(1).toLongLong());
     }
 
-    // An outgoing row as one text: its columns but the link and the next due date (a payment
-    // moves its entry's), and those of the row it links to (a payment's entry, a transfer's
-    // twin), so that two like payments of two invoices are two records.
-    static QString clave_pago(const char* fila, const char* enlazada) {
+    // An outgoing row's columns as one text, but the link and the next due date (a payment
+    // moves its entry's).
+    static QString columnas_pago(const QString& fila) {
         QStringList partes;
         for (const QString& c : columnas_tablas()[kPagos].requeridas) {
             if (c == QLatin1String("ID_Factura_Pagos") || c == QLatin1String("proximo_vencimiento")) continue;
-            for (const char* alias : {fila, enlazada})
-                partes << QStringLiteral("quote(CAST(%1.%2 AS TEXT))").arg(QLatin1String(alias), c);
+            partes << QStringLiteral("quote(CAST(%1.%2 AS TEXT))").arg(fila, c);
         }
         return partes.join(QStringLiteral(" || ',' || "));
     }
 
+    // An outgoing row as what it is: a supplier's invoice by its number ("F:" before it);
+    // any other row by its columns and the row it links to (a payment's entry, a transfer's
+    // twin) as what that one is, so that two like payments of two invoices are two records
+    // and a payment stays its invoice's however the invoice was corrected since.
+    static QString clave_pago(const QString& fila, const QString& enlazada) {
+        const QString factura = Identidad_Registros::sql_factura_de_proveedor(fila);
+        const QString otra = Identidad_Registros::sql_factura_de_proveedor(enlazada);
+        return QStringLiteral("COALESCE('F:' || ") + factura + QStringLiteral(", ") + columnas_pago(fila) + QStringLiteral(" || '>' || COALESCE('F:' || ") +
+               otra + QStringLiteral(", ") + columnas_pago(enlazada) + QStringLiteral("))");
+    }
+
     // The outgoings appended: a backup row that is a record the shop holds is not copied again
-    // (the n-th of alike rows stands for the n-th the shop holds, so repeated expenses of one
-    // day stay as many), and a link to it goes to the shop's row.
+    // (a supplier's invoice the shop holds under its number, whatever was corrected in it
+    // since; of other alike rows the n-th stands for the n-th the shop holds, so repeated
+    // expenses of one day stay as many), and a link to it goes to the shop's row.
     void pagos(bool sobre) {
         if (sobre) {
             plana(kPagos, true, QString());
             // A payment's link to another outgoing follows that row to its new ID.
             return repuntar(kPagos, QStringLiteral("ID_Factura_Pagos"), QString());
         }
-        const QString clave = clave_pago("p", "e");
+        const QString clave = clave_pago(QStringLiteral("p"), QStringLiteral("e"));
         for (const auto& [esquema, numeradas] : {std::pair{kEsquema, QStringLiteral("bvk_pagos_backup")},
                                                   std::pair{QStringLiteral("main"), QStringLiteral("bvk_pagos_actuales")}}) {
             tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.") + numeradas);
             tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE ") + numeradas +
-                         QStringLiteral(" AS SELECT id, clave, row_number() OVER (PARTITION BY clave ORDER BY id) AS n FROM (SELECT p.ID AS id, ") +
-                         clave + QStringLiteral(" AS clave FROM ") + esquema + QStringLiteral(".Brisolvek_Pagos p LEFT JOIN ") + esquema +
-                         QStringLiteral(".Brisolvek_Pagos e ON e.ID = p.ID_Factura_Pagos)"));
+                         QStringLiteral(" AS SELECT id, clave, propia, row_number() OVER (PARTITION BY clave ORDER BY id) AS n FROM (SELECT p.ID AS id, ") +
+                         clave + QStringLiteral(" AS clave, ") + columnas_pago(QStringLiteral("p")) + QStringLiteral(" AS propia FROM ") + esquema +
+                         QStringLiteral(".Brisolvek_Pagos p LEFT JOIN ") + esquema + QStringLiteral(".Brisolvek_Pagos e ON e.ID = p.ID_Factura_Pagos)"));
         }
         tx_.ejecutar(QStringLiteral("CREATE INDEX temp.idx_bvk_pagos_actuales ON bvk_pagos_actuales (clave, n)"));
         tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_pagos_iguales"));
-        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_pagos_iguales (viejo INTEGER PRIMARY KEY, actual INTEGER)"));
-        tx_.ejecutar(QStringLiteral("INSERT INTO temp.bvk_pagos_iguales SELECT b.id, a.id FROM temp.bvk_pagos_backup b JOIN "
-                                    "temp.bvk_pagos_actuales a ON a.clave = b.clave AND a.n = b.n"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_pagos_iguales (viejo INTEGER PRIMARY KEY, actual INTEGER, distinta INTEGER)"));
+        // Every backup row of an invoice stands for the shop's first row of that invoice.
+        tx_.ejecutar(QStringLiteral("INSERT INTO temp.bvk_pagos_iguales SELECT b.id, a.id, b.propia IS NOT a.propia FROM temp.bvk_pagos_backup b JOIN "
+                                    "temp.bvk_pagos_actuales a ON a.clave = b.clave AND a.n = CASE WHEN substr(b.clave, 1, 2) = 'F:' THEN 1 "
+                                    "ELSE b.n END"));
         copiar(kPagos, QStringLiteral("NOT EXISTS (SELECT 1 FROM temp.bvk_pagos_iguales i WHERE i.viejo = ext.ID)"), columnas(kPagos));
         repuntar_o(kPagos, QStringLiteral("ID_Factura_Pagos"),
                    QStringLiteral("(SELECT i.actual FROM temp.bvk_pagos_iguales i WHERE i.viejo = Brisolvek_Pagos.ID_Factura_Pagos)"));
-        omitir(kPagos, cantidad(QStringLiteral("temp.bvk_pagos_iguales")));
+        const QList<QVariantList> distintas = tx_.filas(QStringLiteral("SELECT IFNULL(sum(distinta), 0) FROM temp.bvk_pagos_iguales"));
+        omitir(kPagos, cantidad(QStringLiteral("temp.bvk_pagos_iguales")), 0, distintas.value(0).value(0).toLongLong());
         for (const char* t : {"bvk_pagos_backup", "bvk_pagos_actuales", "bvk_pagos_iguales"})
             tx_.ejecutar(QStringLiteral("DROP TABLE temp.") + QLatin1String(t));
     }
@@ -751,11 +803,20 @@ QString texto_omitidas(const QList<Omitidas>& omitidas) {
     for (const Omitidas& o : omitidas) {
         const bool clientes = o.nombre == QLatin1String("Brisolvek_clientes");
         const bool pagos = o.nombre == kPagos;
+        const bool pedidos = o.nombre == QLatin1String("Brisolvek_pedidos");
+        const bool ventas = o.nombre == QLatin1String("facturas");
         QStringList partes;
         if (o.ya_estaban > 0)
-            partes << cuantos(o.ya_estaban, clientes ? "cliente" : pagos ? "egreso" : o.nombre == QLatin1String("facturas") ? "venta" : "registro",
-                              clientes ? "clientes" : pagos ? "egresos" : o.nombre == QLatin1String("facturas") ? "ventas" : "registros") +
-                          (o.ya_estaban == 1 ? QStringLiteral(" ya estaba y no se agregó de nuevo") : QStringLiteral(" ya estaban y no se agregaron de nuevo"));
+            partes << cuantos(o.ya_estaban, clientes ? "cliente" : pagos ? "egreso" : ventas ? "venta" : pedidos ? "línea de pedido" : "registro",
+                              clientes ? "clientes" : pagos ? "egresos" : ventas ? "ventas" : pedidos ? "líneas de pedido" : "registros") +
+                          (o.ya_estaban == 1 ? QStringLiteral(" ya estaba y no se agregó de nuevo") : QStringLiteral(" ya estaban y no se agregaron de nuevo")) +
+                          (pedidos ? QStringLiteral(" (la tienda ya tiene el pedido de ese artículo, en el estado y la cantidad de hoy)") : QString());
+        if (o.distintas > 0)
+            partes << cuantos(o.distintas, "factura de proveedor de esas está", "facturas de proveedor de esas están") +
+                          QStringLiteral(" en la tienda con otros datos (corregidos después del backup): quedaron como las tiene la tienda, con sus pagos");
+        if (o.vendidos > 0)
+            partes << cuantos(o.vendidos, "carrito guardado o factura a emitir ya vendido se quitó", "carritos guardados o facturas a emitir ya vendidos se quitaron") +
+                          QStringLiteral(": una factura guardada tiene su referencia");
         if (o.sin_cuit > 0)
             partes << cuantos(o.sin_cuit, "cliente sin CUIT no se agregó", "clientes sin CUIT no se agregaron") +
                           QStringLiteral(" porque ya hay clientes sin CUIT cargados (al agregar, los clientes sin CUIT del backup sólo se suman "

@@ -78,6 +78,8 @@ struct Omitidas {
     QString nombre;         // Pedido::nombre
     qint64 ya_estaban = 0;  // rows that are a record the shop holds already
     qint64 sin_cuit = 0;    // clients without a CUIT, left out because the shop holds such clients
+    qint64 distintas = 0;   // of ya_estaban, supplier invoices the shop holds with other data (the shop's kept)
+    qint64 vendidos = 0;    // saved carts and sales without their fiscal document removed: a sale of theirs is stored
 };
 // The clerk's lines of what was left out ("" when nothing was), one per category.
 QString texto_omitidas(const QList<Omitidas>& omitidas);

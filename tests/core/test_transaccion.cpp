@@ -90,13 +90,15 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_fe_cae_numero"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_numero_afip"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_reemplaza"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_serie_ticket"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_ticket_unico"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
-    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo", "idx_facturas_dia", "idx_facturas_acredita", "idx_facturas_numero_afip"})
+    for (const char* indice :
+         {"idx_facturas_cuit", "idx_pedidos_articulo", "idx_facturas_dia", "idx_facturas_acredita", "idx_facturas_numero_afip", "idx_facturas_reemplaza"})
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice), kSelector));
     Esquema_Clientes::actualizar_esquema();
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());

@@ -363,7 +363,7 @@ enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
     Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar, Medianoche, RespaldoAnterior,
-    ImpresoraNueva, Depuracion, RespaldoSinFactura, ComprobanteEnDosFilas, NotaDeVersionAnterior
+    ImpresoraNueva, Depuracion, RespaldoSinFactura, ComprobanteEnDosFilas, NotaDeVersionAnterior, Agregados
 };
 
 const char* nombre(Paso p) {
@@ -400,6 +400,8 @@ const char* nombre(Paso p) {
         case Paso::RespaldoSinFactura: return "backup sin una factura restaurado, y la factura traída de vuelta";
         case Paso::ComprobanteEnDosFilas: return "archivo anterior con una factura en dos filas";
         case Paso::NotaDeVersionAnterior: return "nota de crédito en espera en un archivo de la versión anterior, y un backup sobreescrito";
+        case Paso::Agregados:
+            return "backups anterior y nuevo agregados con todo marcado, tras vender un carrito guardado, corregir un egreso y avanzar un pedido";
     }
     return "";
 }
@@ -412,7 +414,7 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
     {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1},
     {Paso::Medianoche, 1}, {Paso::RespaldoAnterior, 1}, {Paso::ImpresoraNueva, 1}, {Paso::Depuracion, 1}, {Paso::RespaldoSinFactura, 1},
-    {Paso::ComprobanteEnDosFilas, 1}, {Paso::NotaDeVersionAnterior, 1}};
+    {Paso::ComprobanteEnDosFilas, 1}, {Paso::NotaDeVersionAnterior, 1}, {Paso::Agregados, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -429,8 +431,10 @@ QString condicion_antigua(Tienda& t) {
 void anotar_egresos_y_clientes() {
     using namespace Tab_Pagos;
     const QDate dia = QDate::currentDate();
+    // Each invoice of the supplier under a number of its own, as its paper says.
+    const qint64 numero = 1234 + Tienda::filas(QStringLiteral("SELECT count(*) FROM Brisolvek_Pagos WHERE TIPO = 'FACTURA'")).value(0).toLongLong();
     const DatosFactura f = factura_de_proveedor(dia, QStringLiteral("Distribuidora del Sur"), 50000, 10500, QStringLiteral("0002"),
-                                                QStringLiteral("00001234"));
+                                                QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')));
     QDate vence = dia.addDays(30);
     const qint64 factura = agregar_factura(f).toLongLong();
     agregar_pago(factura, dia, QString(), f.proveedor, QStringLiteral("Efectivo"), QString(), Decimal::de_enteros(20000), vence);
@@ -863,6 +867,25 @@ QStringList paso_codigo_repetido(Tienda& t, QString& detalle) {
     return faltas;
 }
 
+// A cart of the day saved with "Guardar carrito": its row's ID and its reference ("" both, with
+// `falta` saying why, when the button saved other than one cart).
+struct CarritoGuardado {
+    QString id, referencia;
+};
+CarritoGuardado guardar_carrito(Tienda& t, bool inscripto, QString& falta) {
+    const qint64 ultimo = contar(QStringLiteral("SELECT IFNULL(MAX(id), 0) FROM Brisolvek_facturas"), {});
+    CarritosPrueba::CarritoSuelto carrito{1};
+    t.llenar(carrito);
+    t.vender_carrito(carrito, inscripto, "Command_registrar_pedido");
+    const QStringList guardado =
+        Tienda::filas(QStringLiteral("SELECT id || ' ' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND id > %1").arg(ultimo));
+    if (guardado.size() != 1) {
+        falta = QStringLiteral("\"Guardar carrito\" guardó %1 carritos").arg(guardado.size());
+        return {};
+    }
+    return {guardado.first().section(QLatin1Char(' '), 0, 0), guardado.first().section(QLatin1Char(' '), 1)};
+}
+
 // A saved cart, reloaded and sold on the printer, the sale left waiting for the printer's
 // number (where the day lets sales wait); meanwhile a backup restored over the shop's sales
 // gives every row another ID; the start then stores the sale. The saved cart it sold is the
@@ -874,16 +897,12 @@ QStringList paso_carrito_vendido_tras_restaurar(Tienda& t, const Opciones& o, QS
         return {};
     }
     const bool inscripto = t.azar(2) == 0;
-    const qint64 ultimo = contar(QStringLiteral("SELECT IFNULL(MAX(id), 0) FROM Brisolvek_facturas"), {});
-    CarritosPrueba::CarritoSuelto carrito{1};
-    t.llenar(carrito);
-    t.vender_carrito(carrito, inscripto, "Command_registrar_pedido");
-    const QStringList guardado =
-        Tienda::filas(QStringLiteral("SELECT id || ' ' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND id > %1").arg(ultimo));
-    if (guardado.size() != 1) return {QStringLiteral("\"Guardar carrito\" guardó %1 carritos").arg(guardado.size())};
-    const QString referencia = guardado.first().section(QLatin1Char(' '), 1);
+    QString falta;
+    const CarritoGuardado guardado = guardar_carrito(t, inscripto, falta);
+    if (!falta.isEmpty()) return {falta};
+    const QString referencia = guardado.referencia;
     CarritosPrueba::CarritoSuelto cargado{1};
-    Carritos::cargar_carrito_guardado(guardado.first().section(QLatin1Char(' '), 0, 0), cargado.carrito);
+    Carritos::cargar_carrito_guardado(guardado.id, cargado.carrito);
 
     // Every record as a restore keeps it (a note's reference is its invoice's ID, which the
     // restore renumbers), with its number of lines; the cart apart.
@@ -919,6 +938,135 @@ QStringList paso_carrito_vendido_tras_restaurar(Tienda& t, const Opciones& o, QS
     if (vendido && carritos != 0) faltas << QStringLiteral("el carrito guardado ") + referencia + QStringLiteral(" se vendió y sigue guardado");
     if (!vendido && !ticket_esperando() && carritos != 1)
         faltas << QStringLiteral("el carrito guardado ") + referencia + QStringLiteral(" no se vendió y no quedó guardado");
+    return faltas;
+}
+
+// What an append must leave as the shop holds it, beside the vouchers: what each supplier
+// invoice still owes, the saved carts and the order lines, each as a sorted list.
+struct Tenido {
+    QStringList adeudado, carritos, pedidos;
+    static Tenido leer() {
+        QStringList adeudado = Tienda::filas(
+            QStringLiteral("SELECT e.Proveedor || ' ' || e.factura_letra || ' ' || e.factura_sucursal || '-' || e.factura_numero || ' debe ' || "
+                           "(CAST(e.Total_Pago AS REAL) + IFNULL((SELECT sum(CAST(p.Total_Pago AS REAL)) FROM Brisolvek_Pagos p WHERE "
+                           "p.ID_Factura_Pagos = e.ID), 0)) FROM Brisolvek_Pagos e WHERE e.TIPO = 'FACTURA'"));
+        QStringList carritos = Tienda::filas(QStringLiteral("SELECT tipo || ' ' || nro_referencia FROM Brisolvek_facturas WHERE tipo IN ('Carrito', "
+                                                            "'Factura a emitir')"));
+        QStringList pedidos = Tienda::filas(QStringLiteral("SELECT Proveedor || '|' || Codigo || '|' || Estado || '|' || Cantidad FROM Brisolvek_pedidos"));
+        for (QStringList* l : {&adeudado, &carritos, &pedidos}) l->sort();
+        return {adeudado, carritos, pedidos};
+    }
+};
+
+// The books' rules an append must keep: no document both sold (a fiscal document holds its
+// reference, as its own or as the one it replaced) and saved, no supplier invoice twice, no article's order line twice; and what
+// each invoice owes, the saved carts and the orders as before it.
+QStringList revisar_agregado(const Tenido& antes, const QString& cual) {
+    QStringList faltas;
+    const auto unas = [&](const QString& que, const QString& sql) {
+        if (const QStringList f = Tienda::filas(sql); !f.isEmpty()) faltas << cual + QStringLiteral(": ") + que + QStringLiteral(": ") + f.join(QStringLiteral(", "));
+    };
+    unas(QStringLiteral("documentos vendidos y guardados a la vez"),
+         QStringLiteral("SELECT f.tipo || ' ' || f.nro_referencia FROM Brisolvek_facturas f WHERE f.tipo IN ('Carrito', 'Factura a emitir') AND "
+                        "IFNULL(f.nro_referencia, '') <> '' AND EXISTS (SELECT 1 FROM Brisolvek_facturas v WHERE v.tipo = 'Factura' AND "
+                        "(v.nro_referencia = f.nro_referencia OR v.reemplaza_referencia = f.nro_referencia))"));
+    unas(QStringLiteral("facturas de proveedor repetidas"),
+         QStringLiteral("SELECT Proveedor || ' ' || factura_letra || ' ' || factura_sucursal || '-' || factura_numero || ' x' || count(*) FROM "
+                        "Brisolvek_Pagos WHERE TIPO = 'FACTURA' GROUP BY upper(Proveedor), upper(factura_letra), CAST(factura_sucursal AS INTEGER), "
+                        "CAST(factura_numero AS INTEGER) HAVING count(*) > 1"));
+    unas(QStringLiteral("pedidos repetidos"), QStringLiteral("SELECT Codigo || ' x' || count(*) FROM Brisolvek_pedidos GROUP BY Proveedor, Codigo, "
+                                                             "Descripcion HAVING count(*) > 1"));
+    const Tenido despues = Tenido::leer();
+    const auto igual = [&](const QString& que, const QStringList& a, const QStringList& d) {
+        if (a != d) faltas << cual + QStringLiteral(": ") + que + QStringLiteral(" cambió:\nantes\n") + a.join(QLatin1Char('\n')) +
+                                  QStringLiteral("\ndespués\n") + d.join(QLatin1Char('\n'));
+    };
+    igual(QStringLiteral("lo que se debe"), antes.adeudado, despues.adeudado);
+    igual(QStringLiteral("lo guardado sin vender"), antes.carritos, despues.carritos);
+    igual(QStringLiteral("los pedidos"), antes.pedidos, despues.pedidos);
+    return faltas;
+}
+
+// A backup appended with every category ticked, each in "Agregar" where it can be, the
+// configuration with it.
+void agregar_todo(const QString& backup) {
+    QList<Restauracion_Backup::Pedido> pedidos;
+    for (const Restauracion_Backup::Categoria& c : Restauracion_Backup::categorias()) {
+        const QString nombre = QString::fromLatin1(c.nombre);
+        if (nombre == QLatin1String("ini")) continue;
+        pedidos.append({nombre, c.modos ? Restauracion_Backup::Modo::Agregar : Restauracion_Backup::Modo::Sobreescribir});
+    }
+    Restauracion_Backup::restaurar(backup, pedidos, true);
+}
+
+// The shop's own backups appended, older and newer in either order and every category ticked,
+// after it sold a saved cart (an electronic invoice keeps the cart's reference), corrected a
+// supplier invoice (its notes or its net) and moved an order on (ordered, delivered, or its
+// quantity changed). After each append the books keep each record once and owe what they did.
+QStringList paso_agregados(Tienda& t, const QString& modelo, QString& detalle) {
+    if (ticket_esperando()) t.reiniciar();
+    if (ticket_esperando()) {
+        detalle = QStringLiteral("(no: espera un ticket)");
+        return {};
+    }
+    using namespace Tab_Pagos;
+    const bool inscripto = t.azar(2) == 0;
+    // A saved cart, a supplier invoice with a payment, a pending order of an article.
+    QString falta;
+    const CarritoGuardado guardado = guardar_carrito(t, inscripto, falta);
+    if (!falta.isEmpty()) return {falta};
+    const QString referencia = guardado.referencia;
+    const QDate dia = QDate::currentDate();
+    const qint64 numero = 9000 + contar(QStringLiteral("SELECT count(*) FROM Brisolvek_Pagos WHERE TIPO = 'FACTURA'"), {});
+    DatosFactura f = factura_de_proveedor(dia, QStringLiteral("Mayorista Oeste"), 100000, 21000, QStringLiteral("0001"),
+                                          QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')));
+    f.notas = QStringLiteral("F1");
+    const qint64 factura = agregar_factura(f).toLongLong();
+    QDate vence = dia.addDays(30);
+    agregar_pago(factura, dia, QString(), f.proveedor, QStringLiteral("Efectivo"), QString(), Decimal::de_enteros(40000), vence);
+    const QString codigo = QStringLiteral("P%1").arg(numero);
+    DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_pedidos (Codigo, Marca, Descripcion, Precio, Proveedor, Cantidad, unidaddemedida, "
+                                              "Estado, Fecha) VALUES (?, 'M', 'Tornillo', 1.5, 'Mayorista Oeste', 5, 'u', 'Pedido Pendiente', ?)"),
+                               QStringLiteral("internal"), {codigo, dia.toString(QStringLiteral("dd/MM/yyyy"))});
+    const QString anterior = exportar_copia(t, QStringLiteral("anterior.bvkbackup"));
+
+    // The cart loaded and sold, with an electronic invoice or on the printer (the printer's number
+    // becomes the sale's reference); the invoice corrected; the order moved on.
+    CarritosPrueba::CarritoSuelto cargado{1};
+    Carritos::cargar_carrito_guardado(guardado.id, cargado.carrito);
+    const bool electronica = t.azar(2) == 0;
+    if (electronica) CFE::grabar(CFE::kModelo, kAfip);
+    t.vender_carrito(cargado, inscripto);
+    CFE::grabar(CFE::kModelo, modelo);
+    const bool vendido = contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND (nro_referencia = ? OR "
+                                               "reemplaza_referencia = ?)"),
+                                {referencia, referencia}) > 0;
+    const bool notas = t.azar(2) == 0;
+    if (notas) f.notas = QStringLiteral("F1 (remito 4455)");
+    else f.neto = Decimal::de_enteros(90000);
+    modificar_factura(factura, f);
+    static const char* const avances[] = {"Estado = 'Pedido'", "Estado = 'Entregado'", "Cantidad = 8"};
+    const char* avance = avances[t.azar(3)];
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_pedidos SET %1 WHERE Codigo = ?").arg(QString::fromLatin1(avance)),
+                               QStringLiteral("internal"), {codigo});
+    const QString nuevo = exportar_copia(t, QStringLiteral("nuevo.bvkbackup"));
+
+    const bool anteriorPrimero = t.azar(2) == 0;
+    detalle = referencia + (vendido ? QStringLiteral(" vendido") : QStringLiteral(" sin vender")) +
+              (electronica ? QStringLiteral(" con factura electrónica") : QStringLiteral(" en la impresora")) +
+              (notas ? QStringLiteral(", notas corregidas, ") : QStringLiteral(", neto corregido, ")) + QString::fromLatin1(avance) +
+              (anteriorPrimero ? QStringLiteral(", el anterior y luego el nuevo") : QStringLiteral(", el nuevo y luego el anterior"));
+    QStringList faltas;
+    const Tenido antes = Tenido::leer();
+    for (const bool esAnterior : {anteriorPrimero, !anteriorPrimero}) {
+        agregar_todo(esAnterior ? anterior : nuevo);
+        const QString cual = esAnterior ? QStringLiteral("agregado el backup anterior") : QStringLiteral("agregado el backup nuevo");
+        faltas << revisar_agregado(antes, cual);
+        for (const QString& f : t.revisar()) faltas << cual + QStringLiteral(": ") + f;
+        if (!faltas.isEmpty()) break;
+    }
+    QFile::remove(anterior);
+    QFile::remove(nuevo);
     return faltas;
 }
 
@@ -1233,6 +1381,7 @@ void dia(const Opciones& o, int pasos) {
             case Paso::RespaldoSinFactura: detalle = respaldo_sin_factura(t); break;
             case Paso::ComprobanteEnDosFilas: detalle = comprobante_en_dos_filas(t); break;
             case Paso::NotaDeVersionAnterior: detalle = nota_de_version_anterior(t); break;
+            case Paso::Agregados: propias = paso_agregados(t, modelo, detalle); break;
         }
         // The steps of the books' links leave the printer configured as they found it.
         if (paso == Paso::Depuracion || paso == Paso::RespaldoSinFactura || paso == Paso::ComprobanteEnDosFilas ||

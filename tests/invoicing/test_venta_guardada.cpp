@@ -288,7 +288,7 @@ TEST_F(VentaGuardada, SoloUnCreditoLlevaUnTotalNegativo) {
 // A sale replaces what stands under the reference it names when it is stored, whatever IDs a
 // restore gave those rows: a saved cart and a sale stored without a fiscal document go, a
 // voucher or a credit under that reference (as a restore may leave one) stays, and so does
-// every other reference's record.
+// every other reference's record; the sale keeps the reference it replaced.
 TEST_F(VentaGuardada, ReemplazaLoQueUnaVentaReemplazaBajoSuReferencia) {
     const auto lineas = [](qint32 id) {
         return valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}).toInt();
@@ -306,6 +306,10 @@ TEST_F(VentaGuardada, ReemplazaLoQueUnaVentaReemplazaBajoSuReferencia) {
     EXPECT_EQ(lineas(credito), 1);
     EXPECT_EQ(lineas(otro), 2);
     EXPECT_EQ(lineas(venta), 1);
+    // Known by another reference, the sale keeps the one it replaced: what it sold reads so
+    // through a restore of a backup that still holds the cart.
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT id, reemplaza_referencia FROM Brisolvek_facturas WHERE reemplaza_referencia IS NOT NULL")),
+              QStringList{QString::number(venta) + QStringLiteral("|R10")});
 }
 
 TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {

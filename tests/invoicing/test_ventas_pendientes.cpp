@@ -76,8 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(VentasPendientes, ElArchivoGuardaLaVentaEntera) {
-    VentaArmada venta = venta_con_cae(QStringLiteral("R1"), QStringLiteral("75000000000001"), 3);
-    venta.reemplaza = VentaReemplazada{QStringLiteral("250301-101500")};
+    VentaArmada venta = venta_con_cae(QStringLiteral("250301-101500"), QStringLiteral("75000000000001"), 3);
     const QString ruta = escribir_venta_pendiente(venta);
     EXPECT_TRUE(ruta.startsWith(carpeta_ventas_pendientes()));
     EXPECT_EQ(archivos_ventas_pendientes(), QStringList{ruta});
@@ -278,8 +277,10 @@ TEST_F(VentasPendientes, LoQueNoEsUnArchivoComunSeApartaSinLeerlo) {
 
 // Every waiting file is checked as it is read: one that cannot be stored as the voucher it
 // names (a key missing, a text where a number goes, a value of another kind, an absurd number
-// of values, a state this program never writes) is stored as nothing, kept aside untouched,
-// and the clerk reads which voucher waits and why; the next start reads nothing of it again.
+// of values, a state this program never writes), or that holds values the program never writes
+// (a figure past what any box takes, lines that do not add up to the total, the documents of
+// another sale to replace), is stored as nothing, kept aside untouched, deletes nothing, and the
+// clerk reads which voucher waits and why; the next start reads nothing of it again.
 TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuardarse) {
     const auto sin = [](const char* clave) { return [=](QJsonObject& o) { o.remove(QString::fromLatin1(clave)); }; };
     const auto en_cabecera = [](const char* columna, const QJsonValue& valor) {
@@ -289,11 +290,34 @@ TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuar
             o[QStringLiteral("cabecera")] = cabecera;
         };
     };
+    const auto en_linea = [](int linea, const char* columna, const QJsonValue& valor) {
+        return [=](QJsonObject& o) {
+            QJsonArray items = o[QStringLiteral("items")].toArray();
+            QJsonArray l = items[linea].toArray();
+            l[columnas_items().indexOf(QString::fromLatin1(columna)) - 2] = valor;
+            items[linea] = l;
+            o[QStringLiteral("items")] = items;
+        };
+    };
     const struct {
         const char* caso;
         std::function<void(QJsonObject&)> romper;
         const char* motivo;
     } casos[] = {
+        {"un total enorme", en_cabecera("Total", 1e300), "el valor de Total ("},
+        {"un total enorme y sus líneas a la par",
+         [&](QJsonObject& o) {
+             en_cabecera("Total", 2e15)(o);
+             en_linea(0, "Precio_final", 1e15)(o);
+             en_linea(1, "Precio_final", 1e15)(o);
+         },
+         "el valor de Total ("},
+        {"una cantidad enorme", en_linea(1, "cantidad", 1e13), "el valor de cantidad (línea 2) ("},
+        {"líneas que no suman el total", en_linea(1, "Precio_final", 1000), "sus líneas suman $ 1121,00 y no su total de $ 242,00"},
+        {"un total que no es el de sus líneas", en_cabecera("Total", 24.2), "sus líneas suman $ 242,00 y no su total de $ 24,20"},
+        {"la referencia de otro carrito guardado",
+         [](QJsonObject& o) { o[QStringLiteral("reemplaza_referencia")] = QStringLiteral("250301-101500"); },
+         "reemplaza los documentos de la referencia 250301-101500, que no es la de su venta (R40)"},
         {"sin sus líneas", sin("items"), "le falta \"items\""},
         {"con la lista de líneas vacía", [](QJsonObject& o) { o[QStringLiteral("items")] = QJsonArray(); }, "no tiene artículos"},
         {"sin su cabecera", sin("cabecera"), "le falta \"cabecera\""},
@@ -326,6 +350,9 @@ TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuar
          [](QJsonObject& o) { o[QStringLiteral("acredita")] = QJsonObject{{QStringLiteral("letra"), QStringLiteral("B")}}; },
          "le falta \"punto_de_venta\" de \"acredita\""},
     };
+    // Another saved cart of the shop, which a file naming it must not delete.
+    DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, nro_referencia, nro_ticket) VALUES ('Carrito', '250301-101500', 1)"),
+                               QStringLiteral("internal"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         dialogos.llamadas.clear();
@@ -363,6 +390,7 @@ TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuar
         EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
         EXPECT_TRUE(dialogos.llamadas.isEmpty());
         apartado.remove();
+        EXPECT_EQ(guardadas(QStringLiteral("250301-101500")), QStringLiteral("1"));
     }
 }
 

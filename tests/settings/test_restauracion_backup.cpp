@@ -341,10 +341,10 @@ TEST(RestauracionBackup, VentasConSusLineas) {
     }
 }
 
-// Saved carts keep one reference each: a restore that brings a cart under a reference the
-// shop's file holds too (appended), or a backup from before the rule holding two carts under
-// one reference, ends with the oldest cart under it and each other one under "-2", "-3"…;
-// carts without a reference stay as they are, and the rule holds again afterwards.
+// Saved carts keep one reference each: an append leaves out a backup's cart under a reference
+// the shop's file holds (that cart, saved again since); a backup from before the rule holding
+// two carts under one reference ends with the oldest cart under it and each other one under
+// "-2", "-3"…; carts without a reference stay as they are, and the rule holds again afterwards.
 TEST(RestauracionBackup, CarritosGuardadosConLaMismaReferencia) {
     const auto carrito = [](int ticket, const char* referencia) {
         ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, "
@@ -363,7 +363,7 @@ TEST(RestauracionBackup, CarritosGuardadosConLaMismaReferencia) {
     const Caso casos[] = {
         {"agregado bajo la referencia de un carrito de la tienda", Modo::Agregar, {{1, "250101-100000"}, {2, "250101-110000"}},
          {{3, "250101-100000"}},
-         {"1|250101-100000-2", "2|250101-110000", "3|250101-100000"}},  // the shop's own cart is the older
+         {"2|250101-110000", "3|250101-100000"}},  // the shop's own cart is the one under it
         {"backup de antes de la regla, sobreescrito", Modo::Sobreescribir,
          {{1, "250101-100000"}, {2, "250101-100000"}, {3, "250101-100000-2"}, {4, "250101-100000"}, {5, nullptr}, {6, nullptr}},
          {},
@@ -391,6 +391,167 @@ TEST(RestauracionBackup, CarritosGuardadosConLaMismaReferencia) {
         EXPECT_FALSE(DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_facturas (nro_ticket, tipo, nro_referencia) VALUES "
                                                   "(9, 'Carrito', '250101-100000')"),
                                                 t("internal")));
+    }
+}
+
+// A saved document a sale replaced (a saved cart, a sale stored without its fiscal document)
+// is known by its reference, and sold once a fiscal document holds that reference: appending
+// the shop's own backups in any order, into the same folder, after an overwrite or into a new
+// one, never brings it back beside its sale, and a backup that holds both has the document
+// removed. A cart the shop saved again since (other lines, another second) is the same cart.
+TEST(RestauracionBackup, UnDocumentoVendidoNoVuelveAlAgregarNingunBackup) {
+    const auto documento = [](const char* tipo, const char* referencia, const char* total, int ticket, const char* numero = "") {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total, FE_CAE_numero, FE_CAE_ID) VALUES ('02/01/2025 10:%1:00', 'B', '0003', 'Carrito 1', "
+                                "'caja', %1, '202501021000', '%2', '%3', %4, '%5', '%6')")
+                     .arg(ticket)
+                     .arg(QString::fromUtf8(tipo), QString::fromUtf8(referencia), QString::fromLatin1(total),
+                          *numero ? QStringLiteral("7500000000%1").arg(ticket) : QString(), QString::fromLatin1(numero)));
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Descripcion, Precio_final) SELECT max(ID), 0, 'a', %1 "
+                                "FROM Brisolvek_facturas")
+                     .arg(QString::fromLatin1(total)));
+    };
+    // Sold with an electronic invoice, which keeps the reference; or on a printer, whose number
+    // becomes the sale's reference and which keeps the one it replaced beside it.
+    const auto vender = [&](const char* referencia, int ticket, const char* numero, bool impresora = false) {
+        for (const char* sql : {"DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_referencia = '%1')",
+                                "DELETE FROM Brisolvek_facturas WHERE nro_referencia = '%1'"})
+            ejecutar(QString::fromLatin1(sql).arg(QString::fromLatin1(referencia)));
+        documento("Factura", impresora ? numero : referencia, "121", ticket, impresora ? "" : numero);
+        if (impresora)
+            ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET reemplaza_referencia = '%1' WHERE ID = (SELECT max(ID) FROM Brisolvek_facturas)")
+                         .arg(QString::fromLatin1(referencia)));
+    };
+    // Each document's kind and total under its reference, and its lines.
+    const QString libros = t("SELECT f.nro_referencia || ':' || f.tipo || ' ' || f.Total || ' x' || (SELECT count(*) FROM Brisolvek_factura_items i "
+                             "WHERE i.Factura_Id = f.ID) FROM Brisolvek_facturas f");
+    const QStringList vendidos = {t("00000012:Factura 121.0 x1"), t("250102-100000:Factura 121.0 x1"), t("250102-100200:Carrito 50.0 x1")};
+    struct Caso {
+        const char* nombre;
+        QList<std::pair<bool, Modo>> restauraciones;  // (the newer backup?, mode), in order, after the sales
+        bool carpeta_nueva;                            // the sales emptied before the first
+    };
+    const Caso casos[] = {
+        {"el anterior agregado en la misma carpeta", {{false, Modo::Agregar}}, false},
+        {"el anterior agregado dos veces", {{false, Modo::Agregar}, {false, Modo::Agregar}}, false},
+        {"el anterior sobreescrito y el nuevo agregado", {{false, Modo::Sobreescribir}, {true, Modo::Agregar}}, false},
+        {"carpeta nueva: el nuevo y luego el anterior", {{true, Modo::Agregar}, {false, Modo::Agregar}}, true},
+        {"carpeta nueva: el anterior y luego el nuevo", {{false, Modo::Agregar}, {true, Modo::Agregar}}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_factura_items"));
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        documento("Carrito", "250102-100000", "121", 1);           // X
+        documento("Carrito", "250102-100200", "50", 2);            // Y
+        documento("Factura a emitir", "250102-100300", "121", 3);  // sold later with its fiscal document
+        const QString anterior = tienda.exportar(t("Backup_Brisolvek_20250102.zvqabup"));
+        vender("250102-100000", 11, "11");
+        vender("250102-100300", 12, "00000012", true);
+        // Y saved again since, at another second: the same cart.
+        ejecutar(t("UPDATE Brisolvek_facturas SET fecha = '02/01/2025 11:00:00' WHERE nro_referencia = '250102-100200'"));
+        const QString nuevo = tienda.exportar(t("Backup_Brisolvek_20250103.zvqabup"));
+        if (c.carpeta_nueva) {
+            ejecutar(t("DELETE FROM Brisolvek_factura_items"));
+            ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        }
+        for (const auto& [esNuevo, modo] : c.restauraciones)
+            Restauracion_Backup::restaurar_tablas(esNuevo ? nuevo : anterior, {{t("facturas"), modo}});
+        EXPECT_EQ(filas(libros), vendidos);
+    }
+    // A backup that holds a sold cart beside its sale (as an earlier append left it): restored
+    // either way, the cart goes, and the box says so.
+    for (const Modo modo : {Modo::Sobreescribir, Modo::Agregar}) {
+        SCOPED_TRACE(modo == Modo::Agregar ? "con el carrito al lado, agregado" : "con el carrito al lado, sobreescrito");
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_factura_items"));
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        documento("Carrito", "250102-100200", "50", 2);
+        documento("Factura", "250102-100000", "121", 11, "11");
+        ejecutar(t("DROP INDEX IF EXISTS idx_facturas_referencia_carrito"));
+        documento("Carrito", "250102-100000", "121", 1);
+        documento("Factura", "00000012", "121", 12);
+        ejecutar(t("UPDATE Brisolvek_facturas SET reemplaza_referencia = '250102-100300' WHERE nro_referencia = '00000012'"));
+        const QString doble = tienda.exportar();
+        if (modo == Modo::Agregar) ejecutar(t("DELETE FROM Brisolvek_facturas WHERE tipo = 'Factura'"));
+        const QList<Restauracion_Backup::Omitidas> omitidas = Restauracion_Backup::restaurar_tablas(doble, {{t("facturas"), modo}});
+        EXPECT_EQ(filas(libros), vendidos);
+        EXPECT_TRUE(Restauracion_Backup::texto_omitidas(omitidas).contains(
+            t("1 carrito guardado o factura a emitir ya vendido se quitó: una factura guardada tiene su referencia")))
+            << Restauracion_Backup::texto_omitidas(omitidas).toStdString();
+    }
+}
+
+// A supplier's invoice is its supplier, letter, branch and number: corrected after the backup
+// (its notes, its net), the backup appended leaves the shop's invoice alone, says that it
+// differs, and what is owed stays; a payment of it the shop deleted since comes back on the
+// shop's invoice.
+TEST(RestauracionBackup, UnaFacturaDeProveedorCorregidaNoVuelveAlAgregar) {
+    using namespace Tab_Pagos;
+    const QString adeudado = t("SELECT e.factura_numero || ': ' || (CAST(e.Total_Pago AS REAL) + IFNULL((SELECT sum(CAST(p.Total_Pago AS REAL)) "
+                               "FROM Brisolvek_Pagos p WHERE p.ID_Factura_Pagos = e.ID), 0)) FROM Brisolvek_Pagos e WHERE e.TIPO = 'FACTURA'");
+    struct Caso {
+        const char* nombre;
+        const char* notas;
+        int neto;
+        bool sin_el_pago;
+        const char* debe;  // before and after the append
+        const char* despues;
+    };
+    const Caso casos[] = {
+        {"notas corregidas", "F1 (remito 4455)", 100000, false, "00000123: 60000.0", "00000123: 60000.0"},
+        {"neto corregido", "F1", 90000, false, "00000123: 50000.0", "00000123: 50000.0"},
+        {"neto corregido y el pago borrado", "F1", 90000, true, "00000123: 90000.0", "00000123: 50000.0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_Pagos"));
+        const QDate dia(2025, 3, 10);
+        DatosFactura f = factura_de_proveedor(dia, t("Distribuidora"), 100000, 0, t("0001"), t("00000123"));
+        f.notas = t("F1");
+        const qint64 id = agregar_factura(f).toLongLong();
+        QDate vence = dia.addDays(40);
+        ASSERT_EQ(agregar_pago(id, dia, QString(), t("Distribuidora"), t("Efectivo"), QString(), Decimal::de_enteros(40000), vence), QString());
+        const QString backup = tienda.exportar();
+        f.notas = QString::fromUtf8(c.notas);
+        f.neto = Decimal::de_enteros(c.neto);
+        ASSERT_NE(modificar_factura(id, f), t("0"));
+        if (c.sin_el_pago)
+            ASSERT_TRUE(eliminar_pago(valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE ID_Factura_Pagos = %1").arg(id)).toLongLong(), id));
+        ASSERT_EQ(filas(adeudado), QStringList{QString::fromLatin1(c.debe)});
+        const QList<Restauracion_Backup::Omitidas> omitidas = Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_Pagos"), Modo::Agregar}});
+        EXPECT_EQ(filas(adeudado), QStringList{QString::fromLatin1(c.despues)});
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_Pagos")), t("2"));
+        EXPECT_EQ(Restauracion_Backup::texto_omitidas(omitidas),
+                  t("\"Egresos\": ") + (c.sin_el_pago ? t("1 egreso ya estaba") : t("2 egresos ya estaban")) +
+                      (c.sin_el_pago ? t(" y no se agregó de nuevo") : t(" y no se agregaron de nuevo")) +
+                      t("; 1 factura de proveedor de esas está en la tienda con otros datos (corregidos después del backup): quedaron como las "
+                        "tiene la tienda, con sus pagos."));
+    }
+}
+
+// An article's order line the shop holds is not appended again, whatever its state or quantity
+// now; the box says how many lines it left out.
+TEST(RestauracionBackup, UnPedidoQueLaTiendaTieneNoVuelveAlAgregar) {
+    const char* cambios[] = {"UPDATE Brisolvek_pedidos SET Estado = 'Pedido'", "UPDATE Brisolvek_pedidos SET Estado = 'Entregado'",
+                             "UPDATE Brisolvek_pedidos SET Cantidad = 8", "UPDATE Brisolvek_pedidos SET Precio = 2.5, Marca = 'Otra'"};
+    for (const char* cambio : cambios) {
+        SCOPED_TRACE(cambio);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_pedidos"));
+        ejecutar(t("INSERT INTO Brisolvek_pedidos (Codigo, Marca, Descripcion, Precio, Proveedor, Cantidad, unidaddemedida, Estado, Fecha) "
+                   "VALUES ('A1', 'M', 'Tornillo', 1.5, 'P', 5, 'u', 'Pedido Pendiente', '10/01/2025')"));
+        const QString backup = tienda.exportar();
+        ejecutar(QString::fromLatin1(cambio));
+        const QStringList antes = filas(t("SELECT Codigo || '|' || Estado || '|' || Cantidad FROM Brisolvek_pedidos"));
+        const QList<Restauracion_Backup::Omitidas> omitidas =
+            Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_pedidos"), Modo::Agregar}});
+        EXPECT_EQ(filas(t("SELECT Codigo || '|' || Estado || '|' || Cantidad FROM Brisolvek_pedidos")), antes);
+        EXPECT_EQ(Restauracion_Backup::texto_omitidas(omitidas),
+                  t("\"Datos de Pedidos\": 1 línea de pedido ya estaba y no se agregó de nuevo (la tienda ya tiene el pedido de ese artículo, "
+                    "en el estado y la cantidad de hoy)."));
     }
 }
 
