@@ -261,7 +261,7 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
 
 DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& impresora,
                                                 const QString& configurada, const QString& ticket, const QString& guardada,
-                                                bool de_la_ventana) {
+                                                bool de_la_ventana, bool reemplazada) {
     const QString antes = ultimo_antes.trimmed();
     const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
                                  (mismo_numero(antes, QString()) ? QStringLiteral("\n    cuando aquella impresora no tenía ningún comprobante de esa letra")
@@ -279,7 +279,10 @@ DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QS
     const QString bloquea = QStringLiteral("Mientras tanto no se imprime otro ticket; ") +
                             (impide.isEmpty() ? QStringLiteral("decídalo con Sí o No según el papel de aquella impresora, o vuelva a configurarla")
                                               : QStringLiteral("vuelva a configurar aquella impresora")) +
-                            QStringLiteral(" en «Configuración Impresora Fiscal» para que diga si lo imprimió.");
+                            QStringLiteral(" en «Configuración Impresora Fiscal» para que diga si lo imprimió.") +
+                            (reemplazada ? QStringLiteral(" Si lo imprimió la impresora configurada ahora, antes de que se configurara su punto de "
+                                                          "venta, elija Cancelar: la venta se guardará con su número cuando ella lo informe.")
+                                         : QString());
     const DecisionCajero decision = preguntar(
         (de_la_ventana ? QStringLiteral("El ticket de esta venta") : QStringLiteral("El ticket de la venta (") + venta.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(", "), 0, 0) + QLatin1Char(')')) +
             QStringLiteral(" quedó sin decidir en la impresora fiscal ") + impresora +

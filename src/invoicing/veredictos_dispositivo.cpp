@@ -166,12 +166,7 @@ void anotar_respondido(Pendiente& p, const QString& numero) {
 // stored once: only the clerk, shown which sale holds it, releases this one or leaves it for later.
 Veredicto emitido(Pendiente& p, const QString& numero, const QString& ahora);
 
-// A printer's number never goes back: one below the number from before the print, or none after
-// one, comes from another printer put in that one's place. Once the point of sale configured is
-// another than the sale's (the new printer's), the printer that was asked is gone, and the clerk,
-// with its paper at hand, says whether it printed the ticket; until then the ticket waits (`v`),
-// the clerk told how to go on. The number the new printer answers now (`ahora`), kept for the
-// ticket while its point of sale was not set, is that printer's own.
+// Below: a ticket of a printer put in another's place.
 Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v, const QString& ahora);
 
 Veredicto emitido(Pendiente& p, const QString& numero, const QString& ahora) {
@@ -307,16 +302,13 @@ std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_c
     }
 }
 
-// Whether the ticket may be the one the printer configured now printed while the point of sale of
-// the sale was still configured (a new printer put in the old one's place, its own point of sale
-// set after it printed): its answer now, or the one it gave for the ticket while it answers the
-// number from before the print, is the next after that number, and the sale's point of sale holds
-// that number already, so that the printer that was replaced cannot have printed it.
+// Whether the ticket is the one the printer configured now printed while the point of sale of the
+// sale was still configured (a new printer put in the old one's place, its own point of sale set
+// after it printed): it answers now the next number after the one before the print, and the sale's
+// point of sale holds that number already, so that the printer that was replaced cannot have
+// printed it. An answer kept from before says nothing of which printer gave it.
 bool de_la_configurada_ahora(const Pendiente& p, const QString& ahora) {
-    const QString numero = es_el_siguiente(ahora, p.ultimo_impresora) ? ahora
-                           : mismo_numero(ahora, p.ultimo_impresora)  ? p.numero_respondido
-                                                                      : QString();
-    return es_el_siguiente(numero, p.ultimo_impresora) && !numero_ya_pasado(p, numero_de(numero)).isEmpty();
+    return es_el_siguiente(ahora, p.ultimo_impresora) && !numero_ya_pasado(p, numero_de(ahora)).isEmpty();
 }
 
 Veredicto decidir_ticket(Pendiente& p) {
@@ -477,7 +469,8 @@ Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configur
     v.causa = QStringLiteral("el ticket quedó sin decidir en la impresora fiscal ") + aquella + QStringLiteral(", que ya no es la configurada");
     const DecisionCajero decision =
         preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, respondido > mayor ? ultimo_del_ticket(p) : QString::number(numero.toLongLong() - 1), aquella, ahora,
-                                         letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto, guardada, p.de_la_ventana);
+                                         letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto, guardada, p.de_la_ventana,
+                                         aquella.startsWith(impresora_legible(configurada)));
     v = segun_el_usuario(v, decision);
     if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que aquella impresora no imprimió el ticket de esta venta");
     return v;

@@ -1101,9 +1101,13 @@ QStringList reemplazar_con_venta_esperando(Tienda& t, QString& detalle) {
         detalle = QStringLiteral("(no: hay una venta pendiente)");
         return {};
     }
-    const bool atrasada = t.azar(2) == 0;
+    // Answered one close behind before the print, after it and asked once more: the number after
+    // is the ticket before, which the books hold, and the sale waits with it kept. (Once a copy of
+    // the books taken earlier was restored, the books may not hold it, and nothing the printer
+    // answers tells it from the ticket's own: not here.)
+    const bool atrasada = t.copia.isEmpty() && t.azar(2) == 0;
     if (atrasada) {
-        t.impresora.consultas_atrasadas = 1000;
+        t.impresora.consultas_atrasadas = 3;
     } else {
         t.impresora.tras_llamada = [&t](const QString& funcion) {
             if (funcion != QLatin1String("CerrarComprobante")) return;

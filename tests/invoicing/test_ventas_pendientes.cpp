@@ -990,8 +990,10 @@ TEST_F(VentasImpresas, UnNumeroRespondidoQuedaConLaImpresoraQueLoRespondio) {
         {"primer ticket de la anterior", 0, "", nullptr, 0, "", R::Si, "1", false, "es su ticket B 1 del punto de venta"},
         // A new printer printed before its point of sale was set, and answers it.
         {"la nueva imprimió antes de su punto de venta", 3, "", "1", 0, "1", R::Cancelar, "1", true, ""},
-        // Its answer still behind its ticket once its point of sale is set.
-        {"la nueva, con la respuesta atrasada", 3, "", "1", 0, "", R::Cancelar, "", false, "su respuesta puede estar atrasada"},
+        // Its answer still behind its ticket once its point of sale is set: which printer printed it
+        // is not known, and the clerk, asked with the old one's paper, waits for the new one's answer.
+        {"la nueva, con la respuesta atrasada", 3, "", "1", 0, "", R::Cancelar, "", false,
+         "Si lo imprimió la impresora configurada ahora, antes de que se configurara su punto de venta, elija Cancelar"},
         // Its point of sale set to one an earlier printer used.
         {"un punto de venta ya usado", 3, "", "1", 5, "1", R::Cancelar, "", false,
          "el punto de venta %1 configurado ahora también los tiene, hasta el 5, de otra impresora"},
