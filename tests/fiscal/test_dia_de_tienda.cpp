@@ -1155,8 +1155,10 @@ QStringList reemplazar_con_venta_esperando(Tienda& t, QString& detalle) {
 // The printer replaced by a new one, whose numbers start at 1, while nothing waits: the old one's
 // day closed by its Z, its paper kept apart. With its point of sale set at once, the next sale
 // prints on it; without, the first ticket's number is one the old printer's series already used,
-// and the clerk is told it is most likely a new printer whose point of sale is missing: once set,
-// that ticket is stored under it. What the steps found besides the books, one line each.
+// and the clerk is told it is most likely a new printer whose point of sale is missing (its answers
+// may lag from its first close on, so that its number moves only at a start before the point of
+// sale is set); a point of sale an earlier printer used keeps it waiting, the clerk told so; once
+// its own is set, that ticket is stored under it. What the steps found besides the books, one line each.
 QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
     QStringList faltas;
     if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
@@ -1182,6 +1184,16 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         return faltas;
     }
     detalle = QStringLiteral("sin su punto de venta");
+    // Now and then its answers lag one close behind from its first close on: at the press its number
+    // has not moved (the clerk leaves the ticket for later), and it moves before its point of sale
+    // is set, at a start.
+    const bool atrasada = t.azar(3) == 0;
+    if (atrasada) {
+        detalle += QStringLiteral(", su número atrasado hasta un reinicio");
+        t.impresora.tras_llamada = [&t](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) t.impresora.consultas_atrasadas = 1000;
+        };
+    }
     QString dichas;
     qsizetype desde = 0;
     for (int intento = 0; intento < 5; ++intento) {
@@ -1190,6 +1202,13 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         dichas = t.web.dialogos.mensajes().mid(desde).join(QStringLiteral("\n---\n"));
         // A cart the printer cannot print exactly is refused before anything prints: another cart.
         if (!dichas.contains(QStringLiteral("No se imprimió ni se guardó nada"))) break;
+    }
+    t.impresora.tras_llamada = nullptr;
+    if (atrasada) {
+        t.impresora.consultas_atrasadas = 0;
+        const qsizetype al_reiniciar = t.web.dialogos.mensajes().size();
+        t.reiniciar();
+        dichas += QStringLiteral("\n---\n") + t.web.dialogos.mensajes().mid(al_reiniciar).join(QStringLiteral("\n---\n"));
     }
     if (Facturacion::archivos_ventas_pendientes().size() != 1)
         faltas << QStringLiteral("el primer ticket de la impresora nueva no quedó esperando su punto de venta:\n") + dichas;
@@ -1205,10 +1224,10 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         if (usado != propio && serie_usada(usado, letra)) {
             poner_punto(t, usado);
             QFile log(Carpetas::ruta_programa(QStringLiteral("Brisolvek.log")));
-            const qint64 desde = log.size();
+            const qint64 leido = log.size();
             t.reiniciar();
             QString dicho;
-            if (log.open(QIODevice::ReadOnly) && log.seek(desde)) dicho = QString::fromUtf8(log.readAll());
+            if (log.open(QIODevice::ReadOnly) && log.seek(leido)) dicho = QString::fromUtf8(log.readAll());
             if (Facturacion::archivos_ventas_pendientes().size() != 1)
                 faltas << QStringLiteral("el ticket de la impresora nueva se guardó en el punto de venta %1 de otra impresora").arg(usado);
             else if (!dicho.contains(QStringLiteral("configurado ahora también los tiene")))
