@@ -768,12 +768,17 @@ bool ticket_esperando() {
     return false;
 }
 
-void dejar_venta_esperando(Tienda& t, const Opciones& o) {
-    if (ticket_esperando() || !o.ventas_pendientes) return;
+// From the close on, until the faults end, the printer does not say its number.
+void sin_numero_desde_el_cierre(Tienda& t) {
     t.impresora.tras_llamada = [&t](const QString& funcion) {
         if (funcion != QLatin1String("CerrarComprobante")) return;
         for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
     };
+}
+
+void dejar_venta_esperando(Tienda& t, const Opciones& o) {
+    if (ticket_esperando() || !o.ventas_pendientes) return;
+    sin_numero_desde_el_cierre(t);
     t.vender(t.azar(2) == 0);
     t.impresora.tras_llamada = nullptr;
     t.impresora.quitar_fallas();
@@ -1109,10 +1114,7 @@ QStringList reemplazar_con_venta_esperando(Tienda& t, QString& detalle) {
     if (atrasada) {
         t.impresora.consultas_atrasadas = 3;
     } else {
-        t.impresora.tras_llamada = [&t](const QString& funcion) {
-            if (funcion != QLatin1String("CerrarComprobante")) return;
-            for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
-        };
+        sin_numero_desde_el_cierre(t);
     }
     t.vender(t.azar(2) == 0);
     t.impresora.tras_llamada = nullptr;
@@ -1301,11 +1303,7 @@ void dia(const Opciones& o, int pasos) {
                 t.vender(inscripto);
                 break;
             case Paso::CierreSinNumero:
-                // From the close on, until the next step, the printer does not say its number.
-                t.impresora.tras_llamada = [&t](const QString& funcion) {
-                    if (funcion != QLatin1String("CerrarComprobante")) return;
-                    for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
-                };
+                sin_numero_desde_el_cierre(t);
                 t.vender(inscripto);
                 break;
             case Paso::NumeroAtrasado:
