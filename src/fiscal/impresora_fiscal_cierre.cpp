@@ -146,6 +146,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     // The receipt the library may hold open after a refusal is cancelled, never printed.
     bool cancelar = false;
     bool cierre_rechazado = false;  // the Epson control answered the close with false
+    // The close was asked and its answer did not arrive (a port's code, an error raised): the
+    // printer may have printed the ticket.
+    bool cierre_sin_respuesta = false;
     qint32 codigo = 0;
     const QString m = modelo();
 
@@ -154,15 +157,19 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             QString pie = General_Functions::texto_impresora_fiscal(Configuracion_Fiscal::leer(Configuracion_Fiscal::kMensaje), 20);
             if (pie.isEmpty()) pie = kMarcaVacio;
             Facturacion::MensajesRetenidos::anotar_cierre();
+            cierre_sin_respuesta = true;
             resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
                                                           General_Functions::texto_impresora_fiscal(texto_cierre + QLatin1Char(' '), 20), pie);
+            cierre_sin_respuesta = false;
             // A close the control refused is a failure the clerk reads, once.
             cierre_rechazado = !resultado;
             rechazado = !resultado;
         } else if (m == kModeloHasar) {
             // Only a close the control took is a printed receipt.
             Facturacion::MensajesRetenidos::anotar_cierre();
+            cierre_sin_respuesta = true;
             control_hasar().CerrarComprobante();
+            cierre_sin_respuesta = false;
             resultado = cerrado = true;
         } else if (m == kModeloTM900) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar un ticket (en funcion IF_CLOSE)"));
@@ -208,7 +215,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar el ticket (en funcion IF_Close)"));
             // An error raised by the close itself fails the close: the voucher may still be open.
             Facturacion::MensajesRetenidos::anotar_cierre();
+            cierre_sin_respuesta = true;
             codigo = b.CerrarComprobante();
+            cierre_sin_respuesta = codigo != 0 && es_codigo_de_puerto(codigo);
             if (codigo != 0) {
                 rechazado = true;
                 return;
@@ -230,6 +239,11 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     });
 
     if ((falla || rechazado) && !cerrado) {
+        // The Hasar control raises the printer's refusal too: only the port's error leaves the
+        // close unanswered.
+        if (m == kModeloHasar && !(falla && es_codigo_de_puerto(static_cast<qint32>(falla->numero)))) cierre_sin_respuesta = false;
+        // Told before any cancel: the ticket in flight is then decided by a number that moves.
+        if (cierre_sin_respuesta) capturar([] { Facturacion::cierre_sin_respuesta(); });
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO001");
         marco.mensaje = cierre_rechazado ? QStringLiteral("ERR CLO001: La impresora fiscal no cerró el ticket. No se guardó la venta; "

@@ -21,10 +21,11 @@ namespace {
 const QString kTituloError = QStringLiteral("Error en la conexión con la Impresora Fiscal");
 const QString kTituloRechazo = QStringLiteral("Error de la Impresora Fiscal");
 
-bool es_codigo_de_puerto(qint32 codigo) { return (static_cast<quint32>(codigo) & 0xFFFFFF00u) == 0x01000000u; }
 constexpr qint32 kLargoDescripcion = 200;
 
 }  // namespace
+
+bool es_codigo_de_puerto(qint32 codigo) { return (static_cast<quint32>(codigo) & 0xFFFFFF00u) == 0x01000000u; }
 
 std::optional<Falla> capturar(const std::function<void()>& paso) {
     try {

@@ -59,6 +59,9 @@ struct MarcoError {
 // rechazó la operación: <description> (código 0x05000003). Intente nuevamente."); a port
 // error (0x010000xx) is said to be one of the connection.
 QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion);
+// Whether a code of the Epson library is one of the port (0x010000xx: the printer's answer did
+// not arrive), not the printer's own refusal.
+bool es_codigo_de_puerto(qint32 codigo);
 
 // Cancels the voucher a printer holds open (`cancelar` answers the failure, nullopt when the
 // printer accepted), `impresora` naming it in the log. A sale's ticket in flight hears of the

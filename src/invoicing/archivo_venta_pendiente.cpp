@@ -34,6 +34,10 @@ const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
 const QString kDispositivo = QStringLiteral("dispositivo");
 const QString kCancelado = QStringLiteral("cancelado");
 const QString kCerrado = QStringLiteral("cerrado");
+// A close the printer answered with no clear answer, and a press that never asked for the close.
+// Files without them have neither.
+const QString kCierreSinRespuesta = QStringLiteral("cierre_sin_respuesta");
+const QString kSinCierre = QStringLiteral("sin_cierre");
 // The letter and kind whose last number the printer was asked, beside that number: the
 // printer numbers each letter (and credit notes) apart. Files without them take the sale's.
 const QString kLetraImpresora = QStringLiteral("letra_impresora");
@@ -155,6 +159,8 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
         objeto[kDispositivo] = p.dispositivo;
         if (p.cancelado) objeto[kCancelado] = true;
         if (p.cerrado) objeto[kCerrado] = true;
+        if (p.cierre_sin_respuesta) objeto[kCierreSinRespuesta] = true;
+        if (p.sin_cierre) objeto[kSinCierre] = true;
         if (otra_letra(p)) {
             objeto[kLetraImpresa] = p.letra_impresa;
             objeto[kUltimoImpresa] = p.ultimo_impresa;
@@ -219,6 +225,8 @@ Pendiente leer_pendiente(const QString& ruta) {
     pendiente.dispositivo = objeto.value(kDispositivo).toString();
     pendiente.cancelado = objeto.value(kCancelado).toBool();
     pendiente.cerrado = objeto.value(kCerrado).toBool();
+    pendiente.cierre_sin_respuesta = objeto.value(kCierreSinRespuesta).toBool();
+    pendiente.sin_cierre = objeto.value(kSinCierre).toBool();
     pendiente.letra_impresa = objeto.value(kLetraImpresa).toString();
     pendiente.ultimo_impresa = objeto.value(kUltimoImpresa).toString();
     // Only a number after the one before the print is an answer that moved on.

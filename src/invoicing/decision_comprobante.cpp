@@ -265,7 +265,8 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
 }
 
 DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& impresora,
-                                                const QString& configurada, const QString& ticket, const QString& guardada) {
+                                                const QString& configurada, const QString& ticket, const QString& guardada,
+                                                bool de_la_ventana, bool reemplazada) {
     const QString antes = ultimo_antes.trimmed();
     const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
                                  (mismo_numero(antes, QString()) ? QStringLiteral("\n    cuando aquella impresora no tenía ningún comprobante de esa letra")
@@ -274,6 +275,8 @@ DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QS
                           QStringLiteral(": revise el papel de aquella impresora (su último ticket) o su memoria fiscal.");
     const QString guardar_con = QStringLiteral("el ticket ") + ticket + QStringLiteral(" de aquella impresora");
     Sujeto sujeto = venta_o_nota(false);
+    // Asked at another sale's press or at the start, the sale is the one the box names.
+    if (!de_la_ventana) sujeto.esta = sujeto.esa;
     sujeto.al_liberar += QStringLiteral(". Si aquella impresora lo hubiera impreso, ese ticket quedaría fuera de los libros");
     const QString impide = ya_guardado(guardar_con, guardada, sujeto);
     // Setting that printer up again may be out of reach (it broke, it went for repair): its paper
@@ -281,9 +284,13 @@ DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QS
     const QString bloquea = QStringLiteral("Mientras tanto no se imprime otro ticket; ") +
                             (impide.isEmpty() ? QStringLiteral("decídalo con Sí o No según el papel de aquella impresora, o vuelva a configurarla")
                                               : QStringLiteral("vuelva a configurar aquella impresora")) +
-                            QStringLiteral(" en «Configuración Impresora Fiscal» para que diga si lo imprimió.");
+                            QStringLiteral(" en «Configuración Impresora Fiscal» para que diga si lo imprimió.") +
+                            (reemplazada ? QStringLiteral(" Si lo imprimió la impresora configurada ahora, antes de que se configurara su punto de "
+                                                          "venta, elija Cancelar: la venta se guardará con su número cuando ella lo informe.")
+                                         : QString());
     const DecisionCajero decision = preguntar(
-        QStringLiteral("El ticket de esta venta quedó sin decidir en la impresora fiscal ") + impresora +
+        (de_la_ventana ? QStringLiteral("El ticket de esta venta") : QStringLiteral("El ticket de la venta (") + venta.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(", "), 0, 0) + QLatin1Char(')')) +
+            QStringLiteral(" quedó sin decidir en la impresora fiscal ") + impresora +
             QStringLiteral(", que ya no es la configurada (") + configurada +
             QStringLiteral("): sólo aquella impresora dice si lo imprimió, y la configurada ahora no puede decirlo."),
         pedido_texto, tiene, guardar_con, bloquea, impide, sujeto);

@@ -55,8 +55,12 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
 // ("B 38 del punto de venta 3", the next number after the one before the print), stored once;
 // no: the sale is released, which leaves that ticket out of the books if it was printed after
 // all; or later. `guardada` names the stored sale that holds that number already ("" when none):
-// then only releasing or waiting is offered.
+// then only releasing or waiting is offered. `de_la_ventana`: the sale is the one the invoicing
+// window shows ("esta venta"), else another ("esa venta"). `reemplazada`: the printer configured
+// now is one of that model put in its place, which may have printed the ticket itself before its
+// point of sale was set (then it is stored with its number once it answers it).
 DecisionCajero preguntar_ticket_de_otra_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& impresora,
-                                                const QString& configurada, const QString& ticket, const QString& guardada);
+                                                const QString& configurada, const QString& ticket, const QString& guardada,
+                                                bool de_la_ventana = true, bool reemplazada = false);
 
 }  // namespace Facturacion

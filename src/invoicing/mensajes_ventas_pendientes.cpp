@@ -354,10 +354,11 @@ void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa
 }
 
 void informar_ticket_para_mas_tarde(const QString& causa) {
-    // The number moved past the next one, or stayed where it was after the close.
-    const QString que_paso = causa.startsWith(QStringLiteral("la impresora fiscal informó como último comprobante"))
-                                 ? QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + causa + QStringLiteral(".")
-                                 : QStringLiteral("La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió.");
+    // The number stayed where it was after a close the printer answered as done; or it moved past
+    // the next one, or stayed after a close whose answer did not arrive.
+    const QString que_paso = causa.startsWith(QStringLiteral("la impresora fiscal dijo que cerró"))
+                                 ? QStringLiteral("La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió.")
+                                 : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + causa + QStringLiteral(".");
     informar_impresora(que_paso + QStringLiteral(" Como indicó, queda sin decidir si es el de esta venta: se le volverá a preguntar al volver a "
                                                  "facturar y al abrir el programa, y mientras tanto no se imprime otro ticket en esta impresora. "
                                                  "No guarde este carrito de otra forma: la venta quedaría guardada dos veces."),

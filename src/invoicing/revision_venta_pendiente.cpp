@@ -37,6 +37,7 @@ constexpr Clave kClaves[] = {
     {"ultimo_impresora", Tipo::Texto, false}, {"letra_impresora", Tipo::Texto, false}, {"nota_de_credito", Tipo::Logico, false},
     {"dispositivo", Tipo::Texto, false},      {"cancelado", Tipo::Logico, false},     {"cerrado", Tipo::Logico, false},
     {"letra_impresa", Tipo::Texto, false},    {"ultimo_impresa", Tipo::Texto, false}, {"comprobante_afip", Tipo::Objeto, false},
+    {"cierre_sin_respuesta", Tipo::Logico, false}, {"sin_cierre", Tipo::Logico, false},
 };
 // The invoice a credit note credits, by its voucher.
 constexpr Clave kClavesAcredita[] = {

@@ -62,6 +62,14 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
 // configuration names it (a record of older files names none: the configured one).
 bool de_otra_impresora(const Pendiente& p, const QString& dispositivo) { return !p.dispositivo.isEmpty() && p.dispositivo != dispositivo; }
 
+// A printer's ticket `numero` as the stored sale holds it: its letter and point of sale ("B 4 del
+// punto de venta 1"; a shop with none configured, "B 4").
+QString ticket_guardado(const VentaArmada& venta, const QString& numero) {
+    const QString punto = columna(venta, "Puntoventa").toString().trimmed();
+    return columna(venta, "letra").toString().trimmed() + QLatin1Char(' ') + numero.trimmed() +
+           (punto.isEmpty() ? QString() : QStringLiteral(" del punto de venta ") + punto);
+}
+
 // A ticket undecided on another printer, as the clerk reads it beside the others.
 QString ticket_de_otra_impresora(const Pendiente& p) {
     return descripcion(p.venta) + QStringLiteral(", ") + total_de(p.venta) + QStringLiteral(" (en la impresora fiscal ") + impresora_legible(p.dispositivo) +
@@ -98,6 +106,7 @@ Resolucion decidir_ticket_de_otra(const QString& ruta, Pendiente& pendiente, con
                                   Previas& previas) {
     const bool misma = misma_venta(pendiente.venta, actual);
     const VentaArmada antes = pendiente.venta;
+    pendiente.de_la_ventana = misma;
     const Resolucion r = asentar_ticket_de_otra_impresora(ruta, pendiente, configurada, !misma);
     if (r.decision == Decision::SinSaber) return r;
     previas.informado = true;
@@ -120,6 +129,7 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
         bool confirmada = false;
         const bool misma = misma_venta(pendiente.venta, actual);
         const VentaArmada antes = pendiente.venta;
+        pendiente.de_la_ventana = misma;
         if (de_otra_impresora(pendiente, dispositivo)) {
             const bool preguntable = puede_ser_la_misma(pendiente.dispositivo, dispositivo);
             if (!preguntable || !es_la_misma_impresora(ruta, pendiente, dispositivo)) {
@@ -255,6 +265,9 @@ bool antes_de_cancelar() {
     EnVuelo* vuelo = en_vuelo();
     if (!vuelo || !vuelo->pendiente.imprimiendo || vuelo->ruta.isEmpty()) return true;
     Pendiente& p = vuelo->pendiente;
+    // A close whose answer did not arrive may have printed while the number still lags: nothing
+    // tells the voucher is still open, and the next open cancels one that is.
+    if (p.cierre_sin_respuesta) return false;
     // A close whose answer was lost may have printed: its number then moved, and nothing is
     // left to cancel. Not known (no answer, or one behind the number from before or past the
     // next): the voucher stays as it is, so that the number still tells.
@@ -286,6 +299,19 @@ void despues_de_cancelar() {
         escribir_en(vuelo->ruta, objeto_pendiente(p));
     } catch (const ErrorBrisolvek&) {
         // The file keeps the cancel: a number that moved since is not counted as a ticket.
+    }
+}
+
+void cierre_sin_respuesta() {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || vuelo->ruta.isEmpty()) return;
+    Pendiente& p = vuelo->pendiente;
+    p.cierre_sin_respuesta = true;
+    try {
+        escribir_en(vuelo->ruta, objeto_pendiente(p));
+    } catch (const ErrorBrisolvek& error) {
+        // The press decides it now, from memory; a start reads the file as written before.
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) + QLatin1Char(')'), "E");
     }
 }
 
@@ -494,6 +520,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     p.dispositivo = dispositivo;
     p.letra = cabecera.letra;
     p.nota_de_credito = es_nota_de_credito(cabecera.tipo);
+    p.de_la_ventana = true;
     // Tickets left in flight on this printer are decided before it prints again: afterwards
     // its number would have moved on whatever became of them. A press that settles one stops.
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
@@ -522,6 +549,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     std::exception_ptr error;
     const bool ok = con_vuelo(vuelo, [&] { return imprimir(cabecera); }, error);
     if (ok) p.cerrado = true;
+    else p.sin_cierre = !MensajesRetenidos::cierre_pedido();
     Veredicto v = decidir_ticket(p);
     if (v.estado == Estado::NoEmitido) {
         QFile::remove(vuelo.ruta);
@@ -656,9 +684,9 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
                               QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") +
-                              (r.letra.isEmpty() ? r.numero
-                                                 : r.letra + QLatin1Char(' ') + r.numero +
-                                                       QStringLiteral(" (la impresora lo imprimió con esa letra, no con la de la configuración del comercio)")) +
+                              ticket_guardado(pendiente.venta, r.numero) +
+                              (r.letra.isEmpty() ? QString()
+                                                 : QStringLiteral(" (la impresora lo imprimió con esa letra, no con la de la configuración del comercio)")) +
                               (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
                 ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');

@@ -66,6 +66,11 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 bool antes_de_cancelar();
 // Called right after that cancel: the number it left becomes the one before the ticket.
 void despues_de_cancelar();
+// Called by the printer's facade when it asked the printer to close the ticket and the answer
+// did not arrive (a port's timeout, an error raised): while a ticket is in flight, its file
+// notes that it may have printed. A number that has not moved since says nothing, and no
+// cancel is made on its word.
+void cierre_sin_respuesta();
 // Called by the printer's facade right before it closes a voucher it found opened under another
 // letter than the one asked, with the printer's last number of that letter: while a ticket is
 // in flight, its file is rewritten to be decided by that letter and number (the number of the

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "core/db_functions.h"
@@ -125,6 +126,14 @@ const QString kSiFueReemplazada = QStringLiteral(
     "; si la impresora fue reemplazada por una nueva, configure el punto de venta de la nueva en «Configuración Impresora Fiscal» y se le "
     "preguntará si la anterior imprimió este ticket");
 
+// What the printer answered against what the sale's point of sale holds: the number `numero` for
+// the ticket, and every number of its series there up to `guardado`.
+QString informado_y_guardado(const Pendiente& p, qlonglong numero, qlonglong guardado) {
+    return QStringLiteral("la impresora fiscal informó el número ") + QString::number(numero) + QStringLiteral(" para el ticket (") +
+           serie_legible(p.letra) + QStringLiteral("), pero el punto de venta ") + columna(p.venta, "Puntoventa").toString().trimmed() +
+           QStringLiteral(" ya tiene guardados tickets de esa numeración hasta el ") + QString::number(guardado);
+}
+
 // Why the printer's number `numero` cannot be the ticket's in the books at the sale's point of
 // sale ("" when it can): every number its series holds there is not below it. A ticket printed
 // after those has a higher one; a number just at the top is an answer behind its time, one
@@ -133,10 +142,7 @@ const QString kSiFueReemplazada = QStringLiteral(
 QString numero_ya_pasado(const Pendiente& p, qlonglong numero) {
     const qlonglong guardado = mayor_guardado_de_serie(p.venta);
     if (guardado <= 0 || numero > guardado) return QString();
-    const QString punto = columna(p.venta, "Puntoventa").toString().trimmed();
-    const QString informado = QStringLiteral("la impresora fiscal informó el número ") + QString::number(numero) + QStringLiteral(" para el ticket (") +
-                              serie_legible(p.letra) + QStringLiteral("), pero el punto de venta ") + punto +
-                              QStringLiteral(" ya tiene guardados tickets de esa numeración hasta el ") + QString::number(guardado);
+    const QString informado = informado_y_guardado(p, numero, guardado);
     if (numero == guardado)
         return informado + QStringLiteral(": su respuesta está atrasada, o es una impresora nueva; si es una impresora nueva, configure su "
                                           "punto de venta en «Configuración Impresora Fiscal» y la venta se guardará con él");
@@ -153,11 +159,18 @@ void anotar_respondido(Pendiente& p, const QString& numero) {
 
 // A ticket the printer's number shows printed under `numero`: issued, unless its series holds
 // that number already, or a stored sale holds that ticket. A number its series at the sale's
-// point of sale has passed is stored under the point of sale configured now when that one's
-// series has not (a new printer, its point of sale set after it printed); else the sale waits.
-// A voucher is stored once: only the clerk, shown which sale holds it, releases this one or
-// leaves it for later.
-Veredicto emitido(const Pendiente& p, const QString& numero) {
+// point of sale has passed is stored under the point of sale configured now only when the
+// printer answers it now (`ahora`), under that point of sale: a new printer's, set after it
+// printed; a number kept from an earlier answer may be the printer's that is gone, and is never
+// stored under another's. A point of sale configured now whose series has passed the number
+// too is taken already (an earlier printer's): the sale waits, the clerk told so. A voucher is
+// stored once: only the clerk, shown which sale holds it, releases this one or leaves it for later.
+Veredicto emitido(Pendiente& p, const QString& numero, const QString& ahora);
+
+// Below: a ticket of a printer put in another's place.
+Veredicto de_una_impresora_reemplazada(Pendiente& p, Veredicto v, const QString& ahora);
+
+Veredicto emitido(Pendiente& p, const QString& numero, const QString& ahora) {
     Veredicto v;
     v.numero = numero.trimmed();
     const qlonglong n = numero_de_ticket(numero);
@@ -165,8 +178,28 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
     if (!pasado.isEmpty()) {
         const QString configurado = punto_de_venta_configurado();
         const QString punto = columna(p.venta, "Puntoventa").toString();
-        if (!otro_punto_de_venta(p) || n <= mayor_guardado_de_serie(p.venta, configurado)) {
+        if (!otro_punto_de_venta(p)) {
             v.causa = pasado;
+            return v;
+        }
+        if (!mismo_numero(ahora, numero)) {
+            v.causa = QStringLiteral("la impresora fiscal había informado el número ") + v.numero + QStringLiteral(" para el ticket (") +
+                      serie_legible(p.letra) + QStringLiteral("), que el punto de venta ") + punto.trimmed() +
+                      QStringLiteral(" ya tiene guardado, y la impresora configurada ahora (punto de venta ") + configurado +
+                      QStringLiteral(") no lo informa: ") +
+                      (ahora.trimmed().isEmpty() ? QStringLiteral("no tiene ningún comprobante de esa numeración")
+                                                 : QStringLiteral("su último comprobante es el ") + ahora.trimmed());
+            // Below the number from before the print: not the printer that was asked.
+            if (numero_de_ticket(ahora) < numero_de_ticket(p.ultimo_impresora) || (ahora.trimmed().isEmpty() && !mismo_numero(p.ultimo_impresora, QString())))
+                return de_una_impresora_reemplazada(p, v, ahora);
+            v.causa += QStringLiteral("; su respuesta puede estar atrasada, y la venta se guardará con el número que informe");
+            return v;
+        }
+        if (const qlonglong tomado = mayor_guardado_de_serie(p.venta, configurado); n <= tomado) {
+            v.causa = informado_y_guardado(p, n, mayor_guardado_de_serie(p.venta)) + QStringLiteral("; el punto de venta ") + configurado +
+                      QStringLiteral(" configurado ahora también los tiene, hasta el ") + QString::number(tomado) +
+                      QStringLiteral(", de otra impresora: configure para la impresora nueva un punto de venta que ninguna otra haya usado, "
+                                     "en «Configuración Impresora Fiscal», y la venta se guardará con él");
             return v;
         }
         v.punto_de_venta = configurado;
@@ -249,16 +282,34 @@ bool es_el_siguiente(const QString& ahora, const QString& antes) {
     return ok_ahora && ok_antes && n == previo + 1;
 }
 
-std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes) {
+std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes, bool hasta_que_se_mueva) {
     std::optional<QString> numero;
     for (int intento = 1;; ++intento) {
         numero = ultimo_de_impresora(letra, nota_de_credito);
         if (!numero) return std::nullopt;
-        if (mismo_numero(*numero, antes) || es_el_siguiente(*numero, antes)) return numero;
-        // Behind the number from before the print, or past the next one: a stale answer.
+        if (es_el_siguiente(*numero, antes)) {
+            // The number from before the print may itself have been an answer behind its time, and
+            // this one as well: asked once more, a higher one shows it, and decides instead.
+            const auto otra = preguntar_ultimo(letra, nota_de_credito);
+            if (!otra || numero_de(*otra) <= numero_de(*numero)) return numero;
+            numero = otra->trimmed();
+        } else if (mismo_numero(*numero, antes) && !hasta_que_se_mueva) {
+            return numero;
+        }
+        // Behind the number from before the print, past the next one, or still that one after a
+        // close that may have printed: maybe a stale answer.
         if (intento == kConsultasDispositivo) return numero;
         espera_consulta_dispositivo()(kPausaConsultaMs * intento);
     }
+}
+
+// Whether the ticket is the one the printer configured now printed while the point of sale of the
+// sale was still configured (a new printer put in the old one's place, its own point of sale set
+// after it printed): it answers now the next number after the one before the print, and the sale's
+// point of sale holds that number already, so that the printer that was replaced cannot have
+// printed it. An answer kept from before says nothing of which printer gave it.
+bool de_la_configurada_ahora(const Pendiente& p, const QString& ahora) {
+    return es_el_siguiente(ahora, p.ultimo_impresora) && !numero_ya_pasado(p, numero_de(ahora)).isEmpty();
 }
 
 Veredicto decidir_ticket(Pendiente& p) {
@@ -279,12 +330,30 @@ Veredicto decidir_ticket(Pendiente& p) {
     const bool tras_cancelar = p.cancelado && !p.cerrado;
     // The close's own report of the ticket's number is an answer for it as well.
     if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) anotar_respondido(p, p.numero_impreso);
-    const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora);
+    // After a close whose answer did not arrive, a number that has not moved is asked again.
+    const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora, p.cierre_sin_respuesta && !p.cerrado);
+    if (ahora && p.sin_cierre && !p.cerrado) {
+        // Only a close issues a ticket: a number that moved since the one before the print, which
+        // was then behind its time, is no ticket of this sale.
+        v.estado = Estado::NoEmitido;
+        v.causa = QStringLiteral("no se le pidió cerrar el ticket") +
+                  (mismo_numero(*ahora, p.ultimo_impresora) ? QString()
+                                                            : QStringLiteral("; su último comprobante, el ") + (ahora->isEmpty() ? QStringLiteral("0") : *ahora) +
+                                                                  QStringLiteral(", no es de esta venta"));
+        return v;
+    }
+    // Once the point of sale configured is another than the sale's, the printer configured now
+    // says nothing about a ticket another printer was asked: the clerk decides with that one's paper.
+    if (ahora && otro_punto_de_venta(p) && !de_la_configurada_ahora(p, *ahora)) {
+        v.causa = QStringLiteral("la impresora fiscal configurada ahora (punto de venta ") + punto_de_venta_configurado() +
+                  QStringLiteral(") no es la que imprimió el ticket");
+        return de_una_impresora_reemplazada(p, v, *ahora);
+    }
     // The printer answered a higher number after the print before (at its close, at an earlier
     // press, before midnight, before a restore): a lower answer now is behind its time, never the
     // ticket's. The next number after the one before the print, answered then, is the ticket's.
     if (ahora && !p.numero_respondido.isEmpty() && numero_de_ticket(*ahora) < numero_de_ticket(p.numero_respondido)) {
-        if (!tras_cancelar && es_el_siguiente(p.numero_respondido, p.ultimo_impresora)) return emitido(p, p.numero_respondido);
+        if (!tras_cancelar && es_el_siguiente(p.numero_respondido, p.ultimo_impresora)) return emitido(p, p.numero_respondido, *ahora);
         v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la ") + serie_legible(p.letra) + QStringLiteral(" el ") +
                   (ahora->isEmpty() ? QStringLiteral("0") : *ahora) + QStringLiteral(", pero para este ticket ya había informado el ") +
                   p.numero_respondido + QStringLiteral(": su respuesta está atrasada");
@@ -310,14 +379,15 @@ Veredicto decidir_ticket(Pendiente& p) {
         if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) {
             // The close reported the ticket's own number; an answer still giving the number from
             // before the print is behind it, and a ticket printed after that one never has it.
-            return emitido(p, p.numero_impreso);
+            return emitido(p, p.numero_impreso, *ahora);
         }
-        if (p.cerrado) {
-            // It said it closed the ticket and its number did not move: only the clerk, shown
-            // both numbers, can tell.
-            v.causa = mismo_numero(*ahora, QString())
-                          ? QStringLiteral("la impresora fiscal dijo que cerró el ticket pero no tiene ningún comprobante de la letra ") + p.letra
-                          : QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
+        if (p.cerrado || (p.cierre_sin_respuesta && !tras_cancelar)) {
+            // It said it closed the ticket, or its answer to the close did not arrive, and its
+            // number did not move: only the clerk, shown both numbers, can tell.
+            const QString cierre = p.cerrado ? QStringLiteral("la impresora fiscal dijo que cerró el ticket pero ")
+                                             : QStringLiteral("la impresora fiscal no respondió al pedido de cerrar el ticket y ");
+            v.causa = mismo_numero(*ahora, QString()) ? cierre + QStringLiteral("no tiene ningún comprobante de la letra ") + p.letra
+                                                      : cierre + QStringLiteral("su último comprobante sigue siendo el ") + *ahora;
             v.numero = *ahora;
             const DecisionCajero decision = decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
                                                                      venta_guardada_con_ticket(p.venta, *ahora));
@@ -328,7 +398,7 @@ Veredicto decidir_ticket(Pendiente& p) {
                     registrar(QStringLiteral("La impresora fiscal informó el ticket ") + *despues + QStringLiteral(" de la venta (") + descripcion(p.venta) +
                                   QStringLiteral(") después de que el usuario indicara que no era de esta venta: se guarda con ese número"),
                               "I");
-                    return emitido(p, *despues);
+                    return emitido(p, *despues, *despues);
                 }
             }
             return segun_el_usuario(v, decision);
@@ -347,7 +417,7 @@ Veredicto decidir_ticket(Pendiente& p) {
     if (!es_el_siguiente(*ahora, p.ultimo_impresora)) {
         // The close reported this ticket's own number and the printer's last is still that one:
         // the number from before the print was the one behind.
-        if (p.cerrado && informado && mismo_numero(*ahora, p.numero_impreso)) return emitido(p, p.numero_impreso);
+        if (p.cerrado && informado && mismo_numero(*ahora, p.numero_impreso)) return emitido(p, p.numero_impreso, *ahora);
         // Only the next number of the letter is this ticket's: one that went back, or moved
         // by more than one, answers nothing about it.
         v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + *ahora +
@@ -369,24 +439,26 @@ Veredicto decidir_ticket(Pendiente& p) {
         return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
                                                             venta_guardada_con_ticket(p.venta, *ahora)));
     }
-    return emitido(p, *ahora);
+    return emitido(p, *ahora, *ahora);
 }
 
 Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configurada) {
     Veredicto v;
     const QString modelo = p.dispositivo.section(QLatin1Char('|'), 0, 0);
     const QString letra = letra_del_ticket(p);
-    // Its number had that printer printed it: the one it answered for it, else the next after
-    // the one before the print (nothing else printed there while it waited).
-    const QString numero =
-        p.numero_respondido.isEmpty() ? QString::number(numero_de_ticket(ultimo_del_ticket(p)) + 1) : p.numero_respondido;
     const QString punto = columna(p.venta, "Puntoventa").toString().trimmed();
     VentaArmada venta = p.venta;
     poner_columna(venta, "letra", letra);
+    // Its number had that printer printed it: the one it answered for it, else the next after the
+    // one before the print (nothing else printed there while it waited). An answer its point of
+    // sale holds already was behind its time, as was the number before the print then: the next
+    // after every ticket of that printer in the books.
+    const qlonglong mayor = mayor_guardado_de_serie(venta, QString(), modelo);
+    const qlonglong respondido = numero_de_ticket(p.numero_respondido);
+    const QString numero = respondido > mayor ? QString::number(respondido)
+                                              : QString::number(std::max(numero_de_ticket(ultimo_del_ticket(p)), mayor) + 1);
     // The number its series holds at that point of sale already, as that model numbers it.
-    QString guardada = venta_guardada_con_ticket(venta, numero);
-    if (const qlonglong mayor = mayor_guardado_de_serie(venta, QString(), modelo); guardada.isEmpty() && mayor >= numero.toLongLong())
-        guardada = QStringLiteral("el punto de venta ") + punto + QStringLiteral(" tiene guardados tickets de esa numeración hasta el ") + QString::number(mayor);
+    const QString guardada = venta_guardada_con_ticket(venta, numero);
     v.numero = numero;
     if (otra_letra(p)) v.letra = letra;
     // A printer replaced by another of its model on its port is told apart by its point of sale.
@@ -397,8 +469,9 @@ Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configur
     }
     v.causa = QStringLiteral("el ticket quedó sin decidir en la impresora fiscal ") + aquella + QStringLiteral(", que ya no es la configurada");
     const DecisionCajero decision =
-        preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, ultimo_del_ticket(p), aquella, ahora,
-                                         letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto, guardada);
+        preguntar_ticket_de_otra_impresora(venta_para_usuario(p.venta), letra, respondido > mayor ? ultimo_del_ticket(p) : QString::number(numero.toLongLong() - 1), aquella, ahora,
+                                         letra + QLatin1Char(' ') + numero + QStringLiteral(" del punto de venta ") + punto, guardada, p.de_la_ventana,
+                                         aquella.startsWith(impresora_legible(configurada)));
     v = segun_el_usuario(v, decision);
     if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que aquella impresora no imprimió el ticket de esta venta");
     return v;

@@ -28,9 +28,11 @@ bool mismo_numero(const QString& a, const QString& b);
 // Whether `ahora` is the number a ticket printed after `antes` takes: the next one (1 after none).
 bool es_el_siguiente(const QString& ahora, const QString& antes);
 // The printer's last number of the letter and kind after a print from `antes`: asked again, a
-// few times, while it answers neither `antes` nor the next one (a stale answer); the last
-// answer when none did, nullopt when it never answered.
-std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes);
+// few times, while it answers neither `antes` nor the next one (a stale answer), nor `antes`
+// either when `hasta_que_se_mueva` (a close that may have printed); the next one is asked once
+// more, and a higher answer then is taken as the later one. The last answer when none did,
+// nullopt when it never answered.
+std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes, bool hasta_que_se_mueva = false);
 // The printer decides a ticket in flight: its number of the ticket's letter and kind moved on
 // by one since (the ticket exists under the next number), or did not (never printed), or the
 // printer does not answer (a number that went back or moved by more than one is no answer).

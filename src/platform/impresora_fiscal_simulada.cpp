@@ -55,6 +55,7 @@ void ImpresoraFiscalSimulada::lanzar(const QString& funcion, long numero, const 
 void ImpresoraFiscalSimulada::quitar_fallas() {
     codigos_.clear();
     errores_.clear();
+    perdidas_.clear();
     sinBiblioteca_ = false;
     // A status that lags behind its close is a fault too.
     consultas_atrasadas = 0;
@@ -108,6 +109,7 @@ QString ImpresoraFiscalSimulada::descripcion_error(qint32 codigo) {
         case kSinArchivo: return QStringLiteral("La impresora no pudo guardar el comprobante");
         case kSinEspacio: return QStringLiteral("La impresora no pudo guardar el comprobante: no queda espacio en el disco");
         case kYaConectada: return QStringLiteral("La impresora ya estaba conectada");
+        case kSinRespuesta: return QStringLiteral("La impresora no respondió a tiempo");
         default: return QStringLiteral("Error desconocido de la impresora (código ") + QString::number(codigo) + QLatin1Char(')');
     }
 }
@@ -131,6 +133,12 @@ std::optional<qint32> ImpresoraFiscalSimulada::antes(const QString& interfaz, co
         return valor;
     }
     return std::nullopt;
+}
+
+bool ImpresoraFiscalSimulada::respuesta_perdida(const QString& interfaz, const QString& funcion, const QStringList& argumentos) {
+    if (!perdidas_.contains(funcion)) return false;
+    anotar(interfaz, funcion, argumentos, QStringLiteral("sin respuesta"));
+    return true;
 }
 
 void ImpresoraFiscalSimulada::anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos,

@@ -10,6 +10,7 @@
 // Every call is kept in a journal; tests read it, and can make a named call fail.
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     static constexpr qint32 kSinEspacio = 0x2000007;
     // Conectar while already connected: the connection stands.
     static constexpr qint32 kYaConectada = 0x1000003;
+    // The port's timeout: the printer's answer did not arrive.
+    static constexpr qint32 kSinRespuesta = 0x100000B;
 
     // The folder is asked for whenever a file is read or written (it may change with the
     // working folder); it is created when first written.
@@ -82,6 +85,9 @@ public:
     void fallar(const QString& funcion, qint32 codigo);
     // The named call raises ErrorDispositivo with this number and description.
     void lanzar(const QString& funcion, long numero, const QString& descripcion);
+    // The named call does its work and its answer is lost on the port: the library answers
+    // its port's timeout (kSinRespuesta), a control raises that error.
+    void perder_respuesta(const QString& funcion) { perdidas_.insert(funcion); }
     // Every call of the library raises the error of a library that cannot be loaded.
     void biblioteca_no_disponible(bool no_disponible) { sinBiblioteca_ = no_disponible; }
     void quitar_fallas();
@@ -153,6 +159,8 @@ private:
     // cannot be loaded), or answers the code asked for it, journalled; nullopt when the
     // call is to run.
     std::optional<qint32> antes(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
+    // After a call ran: whether its answer is lost (perder_respuesta), journalled so.
+    bool respuesta_perdida(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
     void anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos, const QString& resultado);
 
     Contadores leer_contadores() const;
@@ -186,6 +194,7 @@ private:
     QList<Llamada> diario_;
     QMap<QString, qint32> codigos_;
     QMap<QString, std::pair<long, QString>> errores_;
+    QSet<QString> perdidas_;
     bool sinBiblioteca_ = false;
     // The refusal code of the last write that failed: kSinEspacio for a full disk,
     // kSinArchivo for any other cause.

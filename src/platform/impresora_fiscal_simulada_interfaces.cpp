@@ -264,6 +264,7 @@ private:
     qint32 llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
         if (const auto codigo = p_.antes(kBiblioteca, funcion, argumentos)) return *codigo;
         const qint32 resultado = cuerpo();
+        if (p_.respuesta_perdida(kBiblioteca, funcion, argumentos)) return kSinRespuesta;
         p_.anotar(kBiblioteca, funcion, argumentos, QString::number(resultado));
         return resultado;
     }
@@ -367,6 +368,8 @@ private:
         motivo_.clear();
         if (const auto codigo = p_.antes(kEpson, funcion, argumentos)) return *codigo == 0 || rechazo(*codigo);
         const bool resultado = cuerpo();
+        if (p_.respuesta_perdida(kEpson, funcion, argumentos))
+            throw ErrorDispositivo(kSinRespuesta, descripcion_error(kSinRespuesta), QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal"));
         p_.anotar(kEpson, funcion, argumentos, booleano(resultado));
         return resultado;
     }
@@ -498,6 +501,8 @@ private:
             return 0;
         }
         const qint32 resultado = cuerpo();
+        if (p_.respuesta_perdida(kHasar, funcion, argumentos))
+            throw ErrorDispositivo(kSinRespuesta, descripcion_error(kSinRespuesta), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
         p_.anotar(kHasar, funcion, argumentos, QString::number(resultado));
         return resultado;
     }

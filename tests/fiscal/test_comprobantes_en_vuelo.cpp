@@ -820,6 +820,11 @@ Dice que_dice(const QString& texto) {
         {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta \\(.+\\)\\. La venta queda pendiente y se guardará con el "
                 "número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este carrito\\."),
          Dice::SinSaber},
+        // A close whose answer did not arrive and a number that has not moved: the clerk, asked with
+        // the paper at hand, says (a careful one's first answer releases it when the paper shows none).
+        {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no respondió al pedido de cerrar "
+                "el ticket y (?:su último comprobante sigue siendo el \\d+|no tiene ningún comprobante de la letra [ABC])\\.\n\nSe pidió:\n.+"),
+         Dice::SinSaber},
         {patron("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante\\. No se emitió nada y el "
                 "carrito queda como estaba; revise la impresora y presione de nuevo\\."),
          Dice::NoImpreso},

@@ -363,7 +363,8 @@ enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
     Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar, Medianoche, RespaldoAnterior,
-    ImpresoraNueva, Depuracion, RespaldoSinFactura, ComprobanteEnDosFilas, NotaDeVersionAnterior, Agregados
+    ImpresoraNueva, Depuracion, RespaldoSinFactura, ComprobanteEnDosFilas, NotaDeVersionAnterior, Agregados, CierreSinRespuesta,
+    AperturaRechazadaAtrasada, ReemplazoConVentaEsperando
 };
 
 const char* nombre(Paso p) {
@@ -402,6 +403,9 @@ const char* nombre(Paso p) {
         case Paso::NotaDeVersionAnterior: return "nota de crédito en espera en un archivo de la versión anterior, y un backup sobreescrito";
         case Paso::Agregados:
             return "backups anterior y nuevo agregados con todo marcado, tras vender un carrito guardado, corregir un egreso y avanzar un pedido";
+        case Paso::CierreSinRespuesta: return "venta cuyo cierre imprime y su respuesta se pierde, con números atrasados";
+        case Paso::AperturaRechazadaAtrasada: return "venta con la apertura rechazada y el número de antes atrasado";
+        case Paso::ReemplazoConVentaEsperando: return "impresora reemplazada con un ticket esperando";
     }
     return "";
 }
@@ -414,7 +418,8 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
     {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1},
     {Paso::Medianoche, 1}, {Paso::RespaldoAnterior, 1}, {Paso::ImpresoraNueva, 1}, {Paso::Depuracion, 1}, {Paso::RespaldoSinFactura, 1},
-    {Paso::ComprobanteEnDosFilas, 1}, {Paso::NotaDeVersionAnterior, 1}, {Paso::Agregados, 1}};
+    {Paso::ComprobanteEnDosFilas, 1}, {Paso::NotaDeVersionAnterior, 1}, {Paso::Agregados, 1}, {Paso::CierreSinRespuesta, 2},
+    {Paso::AperturaRechazadaAtrasada, 2}, {Paso::ReemplazoConVentaEsperando, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -769,12 +774,17 @@ bool ticket_esperando() {
     return false;
 }
 
-void dejar_venta_esperando(Tienda& t, const Opciones& o) {
-    if (ticket_esperando() || !o.ventas_pendientes) return;
+// From the close on, until the faults end, the printer does not say its number.
+void sin_numero_desde_el_cierre(Tienda& t) {
     t.impresora.tras_llamada = [&t](const QString& funcion) {
         if (funcion != QLatin1String("CerrarComprobante")) return;
         for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
     };
+}
+
+void dejar_venta_esperando(Tienda& t, const Opciones& o) {
+    if (ticket_esperando() || !o.ventas_pendientes) return;
+    sin_numero_desde_el_cierre(t);
     t.vender(t.azar(2) == 0);
     t.impresora.tras_llamada = nullptr;
     t.impresora.quitar_fallas();
@@ -1174,11 +1184,133 @@ QString copiar_o_restaurar_anterior(Tienda& t) {
     return QStringLiteral("restauración");
 }
 
+// The printer's paper kept apart and a new printer in its place, whose numbers start at 1 (the
+// simulated printer keeps its counters in its folder); the point of sale the old one's tickets
+// are known by in the books. "" when the paper could not be kept apart.
+QString apartar_impresora(Tienda& t) {
+    const QString carpeta = t.impresora.carpeta();
+    const QString guardada = carpeta + QStringLiteral(" reemplazada %1").arg(t.anteriores.size() + 1);
+    if (!QDir().rename(carpeta, guardada)) return QString();
+    t.anteriores << std::pair{guardada, t.punto};
+    return guardada;
+}
+
+// The clerk sets the point of sale `punto` in «Configuración Impresora Fiscal».
+void poner_punto(Tienda& t, int punto) {
+    CarritosPrueba::ajustes({{"IF_PuntoDeVenta", QByteArray::number(punto).constData()}});
+    t.punto = punto;
+}
+
+// Whether the books hold a printer's ticket of the series of `letra` at the point of sale
+// `punto`. The Epson and Hasar controls number B and C on one count, the TM-T900FA each letter apart.
+bool serie_usada(int punto, const QString& letra) {
+    const QString letras = letra == QLatin1String("A") || CFE::leer(CFE::kModelo) == Impresora_Fiscal::kModeloTM900
+                               ? QLatin1Char('\'') + letra + QLatin1Char('\'')
+                               : QStringLiteral("'B', 'C'");
+    return Tienda::filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Factura' AND IFNULL(FE_CAE_numero, '') = '' "
+                                        "AND CAST(TRIM(Puntoventa) AS INTEGER) = %1 AND letra IN (%2) LIMIT 1")
+                             .arg(punto)
+                             .arg(letras))
+               .size() == 1;
+}
+
+// The close prints the ticket and its answer is lost on the port (a timeout), while the printer's
+// answers to its number lag behind the close for a few queries: the sale is stored under the
+// ticket once the number moves, or waits; the clerk is never told to try again.
+QStringList cierre_sin_respuesta(Tienda& t, bool inscripto) {
+    t.impresora.perder_respuesta(QStringLiteral("CerrarComprobante"));
+    t.impresora.tras_llamada = [&t](const QString& funcion) {
+        if (funcion == QLatin1String("CerrarComprobante")) t.impresora.consultas_atrasadas = 1 + t.azar(4);
+    };
+    const qsizetype desde = t.web.dialogos.mensajes().size();
+    t.vender(inscripto);
+    t.impresora.tras_llamada = nullptr;
+    QStringList faltas;
+    for (const QString& caja : cajas_desde(t, desde))
+        if (caja.contains(QStringLiteral("Intente nuevamente")))
+            faltas << QStringLiteral("tras un cierre cuya respuesta se perdió se pidió intentar de nuevo:\n") + caja;
+    return faltas;
+}
+
+// The printer refuses to open the ticket while its answer to the number before the print lags one
+// close behind: nothing printed, nothing stored, and no box says the ticket printed.
+QStringList apertura_rechazada_atrasada(Tienda& t, bool inscripto) {
+    t.impresora.consultas_atrasadas = 1;
+    t.impresora.fallar(QStringLiteral("AbrirComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+    const qsizetype desde = t.web.dialogos.mensajes().size();
+    t.vender(inscripto);
+    QStringList faltas;
+    for (const QString& caja : cajas_desde(t, desde))
+        if (caja.contains(QStringLiteral("pero imprimió el ticket de esta venta")) || caja.startsWith(QStringLiteral("La impresora fiscal imprimió el ticket")))
+            faltas << QStringLiteral("tras una apertura rechazada se dijo que el ticket se imprimió:\n") + caja;
+    return faltas;
+}
+
+// A sale waits for the printer's answer (its number answered one close behind and kept, or not said
+// at all) when the printer is replaced by a new one and the new one's point of sale is set. The
+// new printer's answer says nothing of that ticket: at the start the clerk is asked, with the old
+// printer's paper at hand, whether it printed it, and answers by that paper. The ticket goes under
+// the old printer's point of sale, never the new one's.
+QStringList reemplazar_con_venta_esperando(Tienda& t, QString& detalle) {
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
+        detalle = QStringLiteral("(no: hay una venta pendiente)");
+        return {};
+    }
+    // Answered one close behind before the print, after it and asked once more: the number after
+    // is the ticket before, which the books hold, and the sale waits with it kept. (Once a copy of
+    // the books taken earlier was restored, the books may not hold it, and nothing the printer
+    // answers tells it from the ticket's own: not here.)
+    const bool atrasada = t.copia.isEmpty() && t.azar(2) == 0;
+    if (atrasada) {
+        t.impresora.consultas_atrasadas = 3;
+    } else {
+        sin_numero_desde_el_cierre(t);
+    }
+    t.vender(t.azar(2) == 0);
+    t.impresora.tras_llamada = nullptr;
+    t.impresora.quitar_fallas();
+    if (!ticket_esperando()) {
+        detalle = QStringLiteral("(no quedó ninguna venta esperando)");
+        return {};
+    }
+    detalle = atrasada ? QStringLiteral("con una respuesta atrasada guardada") : QStringLiteral("sin respuesta");
+    // The old printer's day closed by its Z before it goes, its waiting ticket in it.
+    Impresora_Fiscal::IF_Cierre_Z();
+    const int viejo = t.punto;
+    const QString papel = apartar_impresora(t);
+    if (papel.isEmpty()) return {QStringLiteral("no se pudo apartar el papel de la impresora reemplazada")};
+    poner_punto(t, viejo + 1);
+    // The clerk reads the old printer's paper: the ticket the box names is on it, or not.
+    QStringList preguntas;
+    const auto antes = t.web.dialogos.al_mostrar;
+    t.web.dialogos.al_mostrar = [&](const QString& texto) {
+        static const QRegularExpression ticket(QStringLiteral("es su ticket ([ABC]) (\\d+) del punto de venta (\\d+)"));
+        const QRegularExpressionMatch m = ticket.match(texto);
+        if (!texto.contains(QStringLiteral("que ya no es la configurada")) || !m.hasMatch()) return antes(texto);
+        preguntas << texto;
+        bool impreso = false;
+        for (const auto& c : t.libros.impresora_simulada(papel, viejo).comprobantes)
+            impreso = impreso || (!c.nota && c.letra == m.captured(1) && c.numero == m.captured(2).toLongLong());
+        t.web.dialogos.respuestas.prepend(impreso ? Dialogos::Respuesta::Si : Dialogos::Respuesta::No);
+    };
+    t.reiniciar();
+    t.web.dialogos.al_mostrar = antes;
+    QStringList faltas;
+    if (preguntas.isEmpty()) faltas << QStringLiteral("no se preguntó con el papel de la impresora reemplazada por el ticket que esperaba");
+    for (const QString& p : preguntas)
+        if (!p.contains(QStringLiteral(" del punto de venta %1").arg(viejo)))
+            faltas << QStringLiteral("la pregunta no nombra el punto de venta de la impresora reemplazada:\n") + p;
+    if (ticket_esperando()) faltas << QStringLiteral("el ticket de la impresora reemplazada sigue esperando tras decidirlo con su papel");
+    return faltas;
+}
+
 // The printer replaced by a new one, whose numbers start at 1, while nothing waits: the old one's
 // day closed by its Z, its paper kept apart. With its point of sale set at once, the next sale
 // prints on it; without, the first ticket's number is one the old printer's series already used,
-// and the clerk is told it is most likely a new printer whose point of sale is missing: once set,
-// that ticket is stored under it. What the steps found besides the books, one line each.
+// and the clerk is told it is most likely a new printer whose point of sale is missing (its answers
+// may lag from its first close on, so that its number moves only at a start before the point of
+// sale is set); a point of sale an earlier printer used keeps it waiting, the clerk told so; once
+// its own is set, that ticket is stored under it. What the steps found besides the books, one line each.
 QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
     QStringList faltas;
     if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
@@ -1188,37 +1320,32 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
     Impresora_Fiscal::IF_Cierre_Z();
     faltas << t.revisar();
     if (!faltas.isEmpty()) return faltas;
-    const QString carpeta = t.impresora.carpeta();
-    const QString guardada = carpeta + QStringLiteral(" reemplazada %1").arg(t.anteriores.size() + 1);
-    if (!QDir().rename(carpeta, guardada)) return {QStringLiteral("no se pudo apartar el papel de la impresora reemplazada")};
-    t.anteriores << std::pair{guardada, t.punto};
+    if (apartar_impresora(t).isEmpty()) return {QStringLiteral("no se pudo apartar el papel de la impresora reemplazada")};
     const int nuevo = t.punto + 1;
-    const auto poner_punto = [&t, nuevo] {
-        CarritosPrueba::ajustes({{"IF_PuntoDeVenta", QByteArray::number(nuevo).constData()}});
-        t.punto = nuevo;
-    };
     // Whether the old printer's series of the sale's letter holds a ticket at its point of sale: the
-    // new printer's 1 was used there. The Epson and Hasar controls number B and C on one count,
-    // the TM-T900FA each letter apart.
+    // new printer's 1 was used there.
     const bool monotributo = Facturacion::comercio_monotributo();
     const bool aInscripto = !monotributo && t.azar(2) == 0;
     const QString letra = monotributo ? QStringLiteral("C") : aInscripto ? QStringLiteral("A") : QStringLiteral("B");
-    const QString letras = letra == QLatin1String("A") || CFE::leer(CFE::kModelo) == Impresora_Fiscal::kModeloTM900
-                               ? QLatin1Char('\'') + letra + QLatin1Char('\'')
-                               : QStringLiteral("'B', 'C'");
-    const bool usada = Tienda::filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Factura' AND IFNULL(FE_CAE_numero, '') = '' "
-                                                    "AND CAST(TRIM(Puntoventa) AS INTEGER) = %1 AND letra IN (%2) LIMIT 1")
-                                         .arg(t.punto)
-                                         .arg(letras))
-                           .size() == 1;
+    const bool usada = serie_usada(t.punto, letra);
     const bool sinPunto = t.azar(2) == 0 && usada;
     if (!sinPunto) {
-        poner_punto();
+        poner_punto(t, nuevo);
         detalle = QStringLiteral("con su punto de venta %1").arg(nuevo);
         t.vender(aInscripto);
         return faltas;
     }
     detalle = QStringLiteral("sin su punto de venta");
+    // Now and then its answers lag one close behind from its first close on: at the press its number
+    // has not moved (the clerk leaves the ticket for later), and it moves before its point of sale
+    // is set, at a start.
+    const bool atrasada = t.azar(3) == 0;
+    if (atrasada) {
+        detalle += QStringLiteral(", su número atrasado hasta un reinicio");
+        t.impresora.tras_llamada = [&t](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) t.impresora.consultas_atrasadas = 1000;
+        };
+    }
     QString dichas;
     qsizetype desde = 0;
     for (int intento = 0; intento < 5; ++intento) {
@@ -1228,14 +1355,40 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         // A cart the printer cannot print exactly is refused before anything prints: another cart.
         if (!dichas.contains(QStringLiteral("No se imprimió ni se guardó nada"))) break;
     }
+    t.impresora.tras_llamada = nullptr;
+    if (atrasada) {
+        t.impresora.consultas_atrasadas = 0;
+        const qsizetype al_reiniciar = t.web.dialogos.mensajes().size();
+        t.reiniciar();
+        dichas += QStringLiteral("\n---\n") + t.web.dialogos.mensajes().mid(al_reiniciar).join(QStringLiteral("\n---\n"));
+    }
     if (Facturacion::archivos_ventas_pendientes().size() != 1)
         faltas << QStringLiteral("el primer ticket de la impresora nueva no quedó esperando su punto de venta:\n") + dichas;
     if (!dichas.contains(QStringLiteral("impresora nueva")) || !dichas.contains(QStringLiteral("configure su punto de venta")))
         faltas << QStringLiteral("no se dijo que puede ser una impresora nueva sin su punto de venta:\n") + dichas;
     if (dichas.contains(QStringLiteral("no informó su número")))
         faltas << QStringLiteral("se dijo que la impresora no informó el número que informó:\n") + dichas;
+    // Now and then the clerk first sets the point of sale of an earlier printer, whose series holds
+    // that number too: the ticket still waits, and the clerk reads that point of sale is taken.
+    if (t.anteriores.size() > 1 && t.azar(2) == 0) {
+        const int usado = t.anteriores.first().second;
+        const int propio = t.punto;
+        if (usado != propio && serie_usada(usado, letra)) {
+            poner_punto(t, usado);
+            QFile log(Carpetas::ruta_programa(QStringLiteral("Brisolvek.log")));
+            const qint64 leido = log.size();
+            t.reiniciar();
+            QString dicho;
+            if (log.open(QIODevice::ReadOnly) && log.seek(leido)) dicho = QString::fromUtf8(log.readAll());
+            if (Facturacion::archivos_ventas_pendientes().size() != 1)
+                faltas << QStringLiteral("el ticket de la impresora nueva se guardó en el punto de venta %1 de otra impresora").arg(usado);
+            else if (!dicho.contains(QStringLiteral("configurado ahora también los tiene")))
+                faltas << QStringLiteral("no se dijo que el punto de venta %1 ya lo usó otra impresora:\n").arg(usado) + dicho;
+            t.punto = propio;
+        }
+    }
     // The clerk sets the new printer's point of sale; the program starts again.
-    poner_punto();
+    poner_punto(t, nuevo);
     t.reiniciar();
     if (!Facturacion::archivos_ventas_pendientes().isEmpty())
         faltas << QStringLiteral("con el punto de venta de la impresora nueva, su primer ticket siguió esperando:\n") +
@@ -1300,11 +1453,7 @@ void dia(const Opciones& o, int pasos) {
                 t.vender(inscripto);
                 break;
             case Paso::CierreSinNumero:
-                // From the close on, until the next step, the printer does not say its number.
-                t.impresora.tras_llamada = [&t](const QString& funcion) {
-                    if (funcion != QLatin1String("CerrarComprobante")) return;
-                    for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
-                };
+                sin_numero_desde_el_cierre(t);
                 t.vender(inscripto);
                 break;
             case Paso::NumeroAtrasado:
@@ -1382,6 +1531,9 @@ void dia(const Opciones& o, int pasos) {
             case Paso::ComprobanteEnDosFilas: detalle = comprobante_en_dos_filas(t); break;
             case Paso::NotaDeVersionAnterior: detalle = nota_de_version_anterior(t); break;
             case Paso::Agregados: propias = paso_agregados(t, modelo, detalle); break;
+            case Paso::CierreSinRespuesta: propias = cierre_sin_respuesta(t, inscripto); break;
+            case Paso::AperturaRechazadaAtrasada: propias = apertura_rechazada_atrasada(t, inscripto); break;
+            case Paso::ReemplazoConVentaEsperando: propias = reemplazar_con_venta_esperando(t, detalle); break;
         }
         // The steps of the books' links leave the printer configured as they found it.
         if (paso == Paso::Depuracion || paso == Paso::RespaldoSinFactura || paso == Paso::ComprobanteEnDosFilas ||

@@ -782,7 +782,7 @@ TEST(LetraImpresa, UnTicketEnUnaImpresoraQueYaNoEstaTieneUnaSalidaVerdadera) {
         EXPECT_EQ(pregunta->botones, Dialogos::Botones::SiNoCancelar) << pregunta->texto.toStdString();
         EXPECT_EQ(pregunta->porDefecto, Dialogos::Respuesta::Cancelar);
         for (const QString& parte : {t("Si aquella impresora lo imprimió, es su ticket B 2 del punto de venta"),
-                                     t("Sí: es esta venta. Se guarda una sola vez con el ticket B 2"),
+                                     t("Sí: es esa venta. Se guarda una sola vez con el ticket B 2"), t("El ticket de la venta (referencia "),
                                      t("Si aquella impresora lo hubiera impreso, ese ticket quedaría fuera de los libros"),
                                      t("Cancelar: decidirlo más tarde")})
             EXPECT_TRUE(pregunta->texto.contains(parte)) << parte.toStdString() << "\n" << pregunta->texto.toStdString();

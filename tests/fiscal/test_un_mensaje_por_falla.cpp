@@ -274,7 +274,7 @@ TEST(UnMensajePorFalla, CierreSinRespuestaNiNumeroYElCarritoVaciado) {
     const QStringList cajas = m.impresora.dialogos.mensajes();
     // Stored, the sale on this printer is known by the ticket's number.
     EXPECT_EQ(cajas, QStringList{t("Se guardaron las ventas que habían quedado pendientes:\n- referencia 1 del ") + fecha +
-                                 t(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante 1")})
+                                 t(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante B 1")})
         << ImpresoraPrueba::texto(cajas);
     EXPECT_EQ(m.guardadas(), t("1"));
     EXPECT_EQ(m.tickets(), 1);

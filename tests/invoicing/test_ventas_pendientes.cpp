@@ -15,6 +15,7 @@
 
 #include "core/db_functions.h"
 #include "core/ini.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
@@ -503,7 +504,8 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
                 << dialogos.llamadas.value(0).texto.toStdString();
         }
         if (guardar) {
-            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + QString::fromLatin1(caso.ahora)))
+            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con el ticket que la impresora había impreso sin que se guardara la venta: comprobante B ") +
+                                                                  QString::fromLatin1(caso.ahora) + QStringLiteral(" del punto de venta ") + QString::number(n)))
                 << dialogos.llamadas.value(0).texto.toStdString();
         }
         const QStringList lineas = lineas_log(caso.queda ? QStringLiteral("ERR") : QStringLiteral("INF"));
@@ -620,6 +622,8 @@ TEST_F(VentasImpresas, UnNumeroQueVuelveOSaltaNoEsUnTicket) {
         const auto id = imprimir_y_guardar_venta(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), {},
                                                  [&](DatosCabecera&) {
                                                      ultimo = QString::fromLatin1(caso.respuesta);
+                                                     // Asked to close it, the printer answered with an error or as done.
+                                                     MensajesRetenidos::anotar_cierre();
                                                      return caso.cerrado;
                                                  },
                                                  &impresa);
@@ -765,6 +769,7 @@ TEST_F(VentasImpresas, UnTicketCerradoAunqueLaImpresionFalleSeGuardaUnaVez) {
     const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R12"), QStringLiteral("Factura")), items_prueba(2), {},
                                              [&](DatosCabecera&) {
                                                  ultimo = QStringLiteral("42");
+                                                 MensajesRetenidos::anotar_cierre();
                                                  return false;
                                              },
                                              &impresa);
@@ -912,6 +917,196 @@ TEST_F(VentasImpresas, UnaImpresoraReemplazadaConUnTicketEsperandoNoBloqueaElMos
             const QStringList lineas = lineas_log(QStringLiteral("ERR"));
             EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("configure el punto de venta de la nueva")))
                 << cual << lineas.value(lineas.size() - 1).toStdString();
+        }
+        QFile::remove(ruta);
+    }
+}
+
+// A press that never asked the printer to close its ticket (the open or an item refused) issued
+// none: a number that moved by one since the one asked before the print (which was one close
+// behind) is no ticket of it. Nothing is stored, nothing waits, and the clerk reads the printer's
+// own box. The same move after a close asked and answered with an error is its ticket.
+TEST_F(VentasImpresas, SinPedirElCierreNingunNumeroEsUnTicket) {
+    for (const bool cierre : {false, true}) {
+        SCOPED_TRACE(cierre ? "cierre pedido" : "cierre no pedido");
+        const QString referencia = cierre ? QStringLiteral("C2") : QStringLiteral("C1");
+        ultimo = cierre ? QStringLiteral("51") : QStringLiteral("41");
+        dialogos.llamadas.clear();
+        bool impresa = !cierre;
+        const auto id = imprimir_y_guardar_venta(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), {},
+                                                 [&](DatosCabecera&) {
+                                                     // The number asked before the print was behind: the printer's is one more.
+                                                     ultimo = QString::number(ultimo.toInt() + 1);
+                                                     if (cierre) MensajesRetenidos::anotar_cierre();
+                                                     MensajesRetenidos::retener(QStringLiteral("ERR OPE001: La impresora fiscal rechazó la operación. Intente nuevamente."),
+                                                                                Dialogos::Icono::Critico, QStringLiteral("Error de la Impresora Fiscal"));
+                                                     return false;
+                                                 },
+                                                 &impresa);
+        EXPECT_FALSE(id.has_value());
+        EXPECT_EQ(impresa, cierre);
+        EXPECT_EQ(guardadas(referencia), cierre ? QStringLiteral("52") : QString());
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].texto.contains(QStringLiteral("imprimió el ticket de esta venta")), cierre) << dialogos.llamadas[0].texto.toStdString();
+        EXPECT_EQ(dialogos.llamadas[0].texto.contains(QStringLiteral("Intente nuevamente")), !cierre) << dialogos.llamadas[0].texto.toStdString();
+    }
+}
+
+// The answers before and after a print one close behind: the number after it is the next after
+// the one before, but asked once more the printer answers the ticket's own, past it. The sale is
+// never stored under the stale one; the clerk, shown the printer's, decides.
+TEST_F(VentasImpresas, ElSiguienteDeUnNumeroAtrasadoSePreguntaOtraVez) {
+    QStringList respuestas;
+    servicios_fiscales().ultimo_comprobante_impresora = [&] { return respuestas.size() > 1 ? respuestas.takeFirst() : respuestas.value(0); };
+    respuestas = {QStringLiteral("41")};
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("A1"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) {
+                                                 respuestas = {QStringLiteral("42"), QStringLiteral("43")};
+                                                 return true;
+                                             });
+    EXPECT_TRUE(id.has_value());
+    EXPECT_EQ(guardadas(QStringLiteral("A1")), QStringLiteral("43"));
+    ASSERT_FALSE(dialogos.llamadas.isEmpty());
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("no es el siguiente al 41"))) << dialogos.llamadas[0].texto.toStdString();
+}
+
+// A close whose answer did not arrive (a port's timeout) may have printed: while the printer still
+// answers the number from before, no cancel is made on its word, the printer's "try again" is never
+// shown, the clerk is asked with the paper at hand and may leave it; nothing else prints
+// meanwhile. Once the number moves, the sale is stored under it.
+TEST_F(VentasImpresas, UnCierreSinRespuestaConElNumeroQuietoEspera) {
+    ultimo = QStringLiteral("21");
+    dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    bool cancelable = true, impresa = false;
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("T1"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) {
+                                                 MensajesRetenidos::anotar_cierre();
+                                                 cierre_sin_respuesta();
+                                                 cancelable = antes_de_cancelar();
+                                                 MensajesRetenidos::retener(QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente."),
+                                                                            Dialogos::Icono::Critico, QStringLiteral("Error de la Impresora Fiscal"));
+                                                 return false;
+                                             },
+                                             &impresa);
+    EXPECT_FALSE(id.has_value());
+    EXPECT_FALSE(cancelable);
+    EXPECT_FALSE(impresa);
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+    ASSERT_FALSE(dialogos.llamadas.isEmpty());
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Comprobante sin decidir"));
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("no respondió al pedido de cerrar el ticket y su último comprobante sigue siendo el 21")))
+        << dialogos.llamadas[0].texto.toStdString();
+    for (const auto& l : dialogos.llamadas) {
+        EXPECT_FALSE(l.texto.contains(QStringLiteral("Intente nuevamente"))) << l.texto.toStdString();
+        EXPECT_FALSE(l.texto.contains(QStringLiteral("dijo que cerró"))) << l.texto.toStdString();
+    }
+
+    // Another cart's press prints nothing while it waits.
+    int impresiones = 0;
+    dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    EXPECT_FALSE(imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("T2"), QStringLiteral("Factura")), items_prueba(1), {},
+                                          [&](DatosCabecera&) { return ++impresiones > 0; })
+                     .has_value());
+    EXPECT_EQ(impresiones, 0);
+    // The printer's number moves: the ticket the close printed.
+    ultimo = QStringLiteral("22");
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("T1")});
+    EXPECT_EQ(guardadas(QStringLiteral("T1")), QStringLiteral("22"));
+}
+
+// A number a printer answered stays with that printer's point of sale. A waiting ticket meets the
+// point of sale of a printer put in its printer's place: the new printer's answer says nothing of
+// a ticket the old one was asked, and the clerk decides with the old one's paper (its next ticket
+// after every one of it in the books, at its point of sale); a ticket the new printer printed
+// before its point of sale was set goes under that point of sale only while it answers it, and
+// never under one an earlier printer used.
+TEST_F(VentasImpresas, UnNumeroRespondidoQuedaConLaImpresoraQueLoRespondio) {
+    using R = Dialogos::Respuesta;
+    const struct {
+        const char* caso;
+        int viejos;              // tickets B 1.. of the sale's point of sale in the books
+        const char* antes;       // the printer's number before the print
+        const char* respondido;  // answered after it, with the sale's point of sale configured (nullptr: none)
+        int usados;              // tickets B 1.. of the point of sale set afterwards, an earlier printer's
+        const char* ahora;       // the printer's answer with that point of sale set
+        R respuesta;
+        const char* guardada;    // "" when not stored
+        bool en_el_nuevo;        // stored under the point of sale set afterwards
+        const char* dicho;       // what the box, else the log's last error, says
+    } casos[] = {
+        // The old printer's answers one close behind (2 before, 3 after, which its point of sale
+        // holds) for its ticket 4; the new one has printed nothing.
+        {"respuesta atrasada de la anterior", 3, "2", "3", 0, "", R::Si, "4", false, "es su ticket B 4 del punto de venta"},
+        // The old printer's first ticket, the program killed before it learned; the new one has none either.
+        {"primer ticket de la anterior", 0, "", nullptr, 0, "", R::Si, "1", false, "es su ticket B 1 del punto de venta"},
+        // A new printer printed before its point of sale was set, and answers it.
+        {"la nueva imprimió antes de su punto de venta", 3, "", "1", 0, "1", R::Cancelar, "1", true, ""},
+        // Its answer still behind its ticket once its point of sale is set: which printer printed it
+        // is not known, and the clerk, asked with the old one's paper, waits for the new one's answer.
+        {"la nueva, con la respuesta atrasada", 3, "", "1", 0, "", R::Cancelar, "", false,
+         "Si lo imprimió la impresora configurada ahora, antes de que se configurara su punto de venta, elija Cancelar"},
+        // Its point of sale set to one an earlier printer used.
+        {"un punto de venta ya usado", 3, "", "1", 5, "1", R::Cancelar, "", false,
+         "el punto de venta %1 configurado ahora también los tiene, hasta el 5, de otra impresora"},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ++n;
+        const QString viejo = QString::number(10 * n), nuevo = QString::number(10 * n + 1), libre = QString::number(10 * n + 2);
+        const QString referencia = QStringLiteral("V%1").arg(n);
+        const auto guardar_tickets = [&](const QString& punto, int cuantos) {
+            for (int i = 1; i <= cuantos; ++i) {
+                DatosCabecera c = cabecera_prueba(referencia + QLatin1Char('-') + punto + QLatin1Char('-') + QString::number(i), QStringLiteral("Factura"));
+                c.Puntoventa = punto;
+                guardar_venta(armar_venta_numerada(c, items_prueba(1), i));
+            }
+        };
+        guardar_tickets(viejo, caso.viejos);
+        guardar_tickets(nuevo, caso.usados);
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), viejo);
+        DatosCabecera cabecera = cabecera_prueba(referencia, QStringLiteral("Factura"));
+        cabecera.Puntoventa = viejo;
+        const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items_prueba(1), 0), QString::fromLatin1(caso.antes));
+        if (caso.respondido) {
+            ultimo = QString::fromLatin1(caso.respondido);
+            EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+            ASSERT_TRUE(QFile::exists(ruta));
+        }
+        // The printer replaced, and the point of sale of the one in its place set.
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), nuevo);
+        ultimo = QString::fromLatin1(caso.ahora);
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {caso.respuesta};
+        guardar_ventas_pendientes();
+        const QString dicho = QString::fromUtf8(caso.dicho).replace(QStringLiteral("%1"), nuevo);
+        EXPECT_EQ(guardadas(referencia), QString::fromLatin1(caso.guardada));
+        EXPECT_EQ(QFile::exists(ruta), *caso.guardada == 0);
+        if (*caso.guardada != 0) {
+            EXPECT_EQ(filas_clientes(QStringLiteral("SELECT CAST(Puntoventa AS INTEGER) FROM Brisolvek_facturas WHERE nro_referencia = ?"), {referencia}),
+                      QStringList{caso.en_el_nuevo ? nuevo : viejo});
+        }
+        if (!dicho.isEmpty()) {
+            // The log writes a comma as ";;".
+            const QString texto = dialogos.llamadas.isEmpty()
+                                      ? lineas_log(QStringLiteral("ERR")).value(lineas_log(QStringLiteral("ERR")).size() - 1).replace(QStringLiteral(";;"), QStringLiteral(","))
+                                      : dialogos.llamadas[0].texto;
+            EXPECT_TRUE(texto.contains(dicho)) << texto.toStdString();
+            // The box of the printer that is gone names its own number and point of sale.
+            if (caso.respuesta == R::Si) {
+                EXPECT_TRUE(texto.contains(QStringLiteral(" del punto de venta ") + viejo)) << texto.toStdString();
+            }
+        }
+        if (*caso.guardada == 0) {
+            // Answered by the printer in place once it has a point of sale no other used, it goes there.
+            INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), libre);
+            ultimo = QStringLiteral("1");
+            EXPECT_EQ(guardar_ventas_pendientes(), QStringList{referencia});
+            EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_ticket || '|' || CAST(Puntoventa AS INTEGER) FROM Brisolvek_facturas WHERE nro_referencia = ?"),
+                                     {referencia}),
+                      QStringList{QStringLiteral("1|") + libre});
         }
         QFile::remove(ruta);
     }

@@ -373,6 +373,27 @@ TEST(ImpresoraFiscalSimulada, FallasPedidasPorLaPrueba) {
     EXPECT_THROW(p.sim.control_hasar().ImprimirItem("x", 1, 1, 21, 0), ErrorDispositivo);
 }
 
+// A call whose answer is lost on the port: it did its work (the ticket printed, its number moved
+// on), and the library answers its port's timeout, the controls raise it.
+TEST(ImpresoraFiscalSimulada, UnaRespuestaPerdidaTrasHacerLaLlamada) {
+    Conectada p;
+    const qint32 antes = p.sim.ultimo_numero(QStringLiteral("Tique Factura B"));
+    p.sim.perder_respuesta(QStringLiteral("CerrarComprobante"));
+    ASSERT_EQ(p.b.CargarDatosCliente("Cliente", "", "Calle 1", "", "", 1, "12345678", 5), 0);
+    ASSERT_EQ(p.b.AbrirComprobante(2), 0);
+    ASSERT_EQ(p.b.ImprimirItem(200, "Tornillo", "2", "100", 5, 0, "0000000.0000", 1, "X", "", 7), 0);
+    EXPECT_EQ(p.b.CerrarComprobante(), Sim::kSinRespuesta);
+    EXPECT_FALSE(p.sim.comprobante_abierto());
+    EXPECT_EQ(p.sim.ultimo_numero(QStringLiteral("Tique Factura B")), antes + 1);
+    EXPECT_EQ(p.sim.diario().last().resultado, QStringLiteral("sin respuesta"));
+
+    ASSERT_TRUE(p.sim.control_hasar().Modelo() > 0);
+    p.sim.perder_respuesta(QStringLiteral("Modelo"));
+    EXPECT_THROW(p.sim.control_hasar().Modelo(), ErrorDispositivo);
+    p.sim.quitar_fallas();
+    EXPECT_NO_THROW(p.sim.control_hasar().Modelo());
+}
+
 // The members a device interface declares, as its header reads (every "virtual … Name(" but the
 // destructor): a member added later is in the tables below, or they fail.
 QStringList miembros_de(const QString& cabecera) {
