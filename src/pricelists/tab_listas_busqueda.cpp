@@ -331,7 +331,14 @@ void ListasBusqueda::agregar_automaticamente() {
 
 void ListasBusqueda::DataGridViewListas_RowColChanged() {
     if (llenando_) return;
-    const ListGrid& g = *DataGridViewListas_;
+    ListGrid& g = *DataGridViewListas_;
+    // The highlight is on the row whose article the panel shows, also when the row moved
+    // without the selection: the grid's type-ahead search over the ID column, which the
+    // digits the clerk types while the grid has the focus run.
+    if (g.row() >= 0 && !g.RowSelected(g.row())) {
+        g.SelectedClearAll();
+        g.SetRowSelected(g.row(), true);
+    }
     if (g.CellText(g.row(), 0) == kFilaMasResultados) return;
     try {
         mostrar_detalle_articulo();

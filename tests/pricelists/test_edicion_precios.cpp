@@ -361,6 +361,31 @@ TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlBuscarOtraVez) {
     ventana->hide();
 }
 
+// A dismissed save question leaves the grid with the focus the row click gave it: digits the
+// clerk types then run the grid's type-ahead search over the ID column, which moves the row
+// and so the article the panel shows. The highlight moves with it: grid and panel show one
+// article.
+TEST_F(EdicionPreciosPanel, TrasUnaPreguntaDescartadaLaGrillaResaltaElArticuloDelPanel) {
+    buscar("led");
+    ASSERT_TRUE(mostrar_en_listas());
+    ListGrid& g = *listas->DataGridViewListas();
+    ASSERT_GE(g.Rows(), 3);
+    panel->TextBox_Ganancia->setText(t("50"));
+    acciones->TextBox_formula_LostFocus();
+    dialogos.respuestas = {R::No};
+    g.RowColSet(1, 1);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    ASSERT_EQ(panel->TextBox_ID->text(), g.CellText(1, 0));
+    g.setFocus();
+    const QString id = g.CellText(2, 0);
+    QTest::keyClicks(&g, id);
+    ASSERT_EQ(g.row(), 2);
+    EXPECT_EQ(panel->TextBox_ID->text(), id);
+    EXPECT_TRUE(g.RowSelected(2));
+    EXPECT_EQ(g.SelectedCount(), 1);
+    ventana->hide();
+}
+
 TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
     PitidosContados pitidos;
     buscar("tubo");
