@@ -518,8 +518,9 @@ TEST(RestauracionBackup, UnaFacturaDeProveedorCorregidaNoVuelveAlAgregar) {
         f.notas = QString::fromUtf8(c.notas);
         f.neto = Decimal::de_enteros(c.neto);
         ASSERT_NE(modificar_factura(id, f), t("0"));
-        if (c.sin_el_pago)
+        if (c.sin_el_pago) {
             ASSERT_TRUE(eliminar_pago(valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE ID_Factura_Pagos = %1").arg(id)).toLongLong(), id));
+        }
         ASSERT_EQ(filas(adeudado), QStringList{QString::fromLatin1(c.debe)});
         const QList<Restauracion_Backup::Omitidas> omitidas = Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_Pagos"), Modo::Agregar}});
         EXPECT_EQ(filas(adeudado), QStringList{QString::fromLatin1(c.despues)});
