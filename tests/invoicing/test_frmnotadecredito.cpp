@@ -598,66 +598,83 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
 
 // A note waiting in a file of the previous release's form, which names its invoice by a row ID
 // only (here one a restore has since given to nothing): whether it waits for its answer or was
-// authorised and not stored, it credits no invoice while the tax authority has not said which,
-// no other note is issued meanwhile (the window says why), and the start asks the service's
-// record of it, whose associated voucher is its invoice: stored against it, the invoice's
-// window proposes only what is left.
+// authorised and not stored, it credits no invoice while the tax authority has not said which.
+// Until then the window proposes nothing and says it must first ask the service; its press, or
+// the start, asks the service's record of it, whose associated voucher is its invoice: stored
+// against it, and nothing else asked in that press, the invoice's window proposes only what
+// is left.
 TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
-    for (const bool terminada : {false, true}) {
-        SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
-        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
-        auto d = abrir(factura);
-        if (terminada) {
-            // Authorised, and the store refused: the note waits finished.
-            std::optional<BaseTomadaPorOtroPrograma> otro;
-            QTimer::singleShot(0, [&] { otro.emplace(); });
-            t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
-            otro.reset();
-        } else {
-            emitir_sin_respuesta(*d, QStringLiteral("60,50"));
-        }
-        ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
-                         objeto.remove(QStringLiteral("acredita"));
-                         QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
-                         cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
-                         objeto[QStringLiteral("cabecera")] = cabecera;
-                     }).isEmpty());
-        FacturaAcreditada f = leer_factura_acreditada(factura);
-        leer_acreditado(f);
-        EXPECT_TRUE(f.acreditado.isEmpty());
-        EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
-        if (terminada) {
-            // The window refuses another note, and says why, before anything is asked.
+    for (const bool terminada : {false, true})
+        for (const bool por_la_ventana : {true, false}) {
+            SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
+            SCOPED_TRACE(por_la_ventana ? "al presionar" : "al iniciar");
+            const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+            auto d = abrir(factura);
+            if (terminada) {
+                // Authorised, and the store refused: the note waits finished.
+                std::optional<BaseTomadaPorOtroPrograma> otro;
+                t.afip.alRecibirWsfe = [&](const QString& operacion) {
+                    if (operacion == QLatin1String("FECAESolicitar")) otro.emplace();
+                };
+                t.web.dialogos.respuestas = {Respuesta::Si};
+                emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+                t.afip.alRecibirWsfe = nullptr;
+                otro.reset();
+            } else {
+                emitir_sin_respuesta(*d, QStringLiteral("60,50"));
+            }
+            ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
+                             objeto.remove(QStringLiteral("acredita"));
+                             QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+                             cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+                             objeto[QStringLiteral("cabecera")] = cabecera;
+                         }).isEmpty());
+            FacturaAcreditada f = leer_factura_acreditada(factura);
+            leer_acreditado(f);
+            EXPECT_TRUE(f.acreditado.isEmpty());
+            EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
+            const QString numero = QString::number(t.afip.autorizados.size()).rightJustified(8, QLatin1Char('0'));
             const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
             auto otra = abrir(factura);
+            // What it will not issue is not proposed.
+            EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QString());
+            EXPECT_EQ(texto(*otra, "Text_iva_mitad"), QString());
+            EXPECT_EQ(rotulo(*otra, "Label_acreditado"), QStringLiteral("Antes hay que consultar a la AFIP qué factura acredita la nota de crédito B "
+                                                                         "00003-") + numero +
+                                                             QStringLiteral(": presione \"Emitir Nota de Crédito\" para consultarla."));
             t.web.dialogos.llamadas.clear();
             t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*otra, QStringLiteral("10"), QStringLiteral("0"));
+            if (por_la_ventana) {
+                hijo<QPushButton>(*otra, "Command_notadecredito")->click();
+                EXPECT_NE(otra->result(), QDialog::Accepted);
+                ASSERT_EQ(t.cajas().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("No se pidió todavía esta nota de crédito: antes se consultó a la AFIP")))
+                    << t.cajas().first().toStdString();
+                EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("nota de crédito B 00003-") + numero)) << t.cajas().first().toStdString();
+                EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Generar Nota de Crédito"));
+                // Now known, what is left is proposed.
+                EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QStringLiteral("60,50"));
+                EXPECT_EQ(texto(*otra, "Text_iva_mitad"), QStringLiteral("110,50"));
+            } else {
+                guardar_ventas_pendientes(true);
+            }
             EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
-            EXPECT_TRUE(t.cajas().join(QLatin1Char('|')).contains(QStringLiteral("antes hay que saber por la AFIP qué factura acredita")))
-                << t.cajas().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
+                                                    "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
+                      QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
+            auto despues = abrir(factura);
+            EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
+            EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
         }
-        t.web.dialogos.respuestas = {Respuesta::Si};
-        guardar_ventas_pendientes(true);
-        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
-                                                "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
-                  QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
-        auto despues = abrir(factura);
-        EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
-        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
-    }
 }
 
 // A note the tax authority authorised while its answer was lost waits in its file, which is then
 // damaged: the start keeps it aside and it is counted no more. While the kept-aside file names
 // the invoice's voucher, however else it is damaged, the window asks no other note of that
 // invoice and says why; another invoice's notes go on. Once the file is gone (the clerk has
-// resolved it), the invoice's notes go on too.
+// resolved it), the invoice's notes go on too, after the note the service holds is stored.
 TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
-    // The authorised note stays out of the books: its file could not be stored.
-    notas_propias = true;
     const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
     const struct {
         const char* caso;
@@ -706,8 +723,20 @@ TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
         emitir(*de_otra, QStringLiteral("10"), QStringLiteral("0"));
         EXPECT_EQ(de_otra->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
 
+        // Gone, the file stops nothing: the service's last note number tells the note it held,
+        // whose record is stored before any other note of its letter is asked.
         ASSERT_TRUE(QFile::remove(apartado));
         auto resuelta = abrir(factura);
+        const int antes = t.llamadas(QStringLiteral("FECAESolicitar"));
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*resuelta, QStringLiteral("100"), QStringLiteral("0"));
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), antes);
+        EXPECT_NE(resuelta->result(), QDialog::Accepted);
+        ASSERT_EQ(t.cajas().size(), 2);
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("de la factura B 00003-00000042, que la AFIP autorizó con el CAE ")))
+            << t.cajas().last().toStdString();
+        EXPECT_EQ(texto(*resuelta, "Text_iva_lleno"), QStringLiteral("60,50"));
         t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
         emitir(*resuelta, QStringLiteral("10"), QStringLiteral("0"));
         EXPECT_EQ(resuelta->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
@@ -915,7 +944,8 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
         if (c.punto) {
             ASSERT_TRUE(DB_Functions::ejecutar_sql(
                 QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, "
-                               "FE_CAE_ID, Total) VALUES (9, '20260101', 'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7)"),
+                               "FE_CAE_ID, Total, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero) VALUES (9, '20260101', "
+                               "'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7, 'Factura', 'B', 3, 99999)"),
                 QStringLiteral("internal"), {QString::fromLatin1(c.punto), otra, QString::fromLatin1(c.numero).arg(numero)}));
         }
         auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 10644.70}}));
