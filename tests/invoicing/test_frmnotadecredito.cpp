@@ -95,12 +95,22 @@ protected:
     }
     // The service authorises the note and both its answer and the query's are lost: the note
     // waits in its pending file.
-    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno) {
+    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno, const QString& mitad = QStringLiteral("0")) {
         using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
         t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
         t.web.dialogos.respuestas = {Respuesta::Si};
-        emitir(d, lleno, QStringLiteral("0"));
+        emitir(d, lleno, mitad);
         t.afip.guionWsfe.clear();
+    }
+    // What the notes the service authorised against the invoice B 00003-00000042 credit, in cents.
+    std::int64_t acreditado_en_afip() const {
+        std::int64_t centavos = 0;
+        for (auto it = t.afip.asociados.cbegin(); it != t.afip.asociados.cend(); ++it) {
+            const QStringList factura = it.value().split(QLatin1Char('/'));
+            if (factura.size() == 3 && factura[0].toLongLong() == 3 && factura[1].toLongLong() == 6 && factura[2].toLongLong() == 42)
+                centavos += std::llround(t.afip.autorizados.value(it.key()).impTotal.toDouble() * 100);
+        }
+        return centavos;
     }
     // The one pending file, rewritten with `cambio` made to its contents; its path ("" when
     // there is not one file).
@@ -593,6 +603,108 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
         }
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         EXPECT_EQ(notas_guardadas().size(), caso.registrada ? numero : numero - 1);
+    }
+}
+
+// Whatever a waiting file or an upgrade left of a first note the service authorised (60,50 and
+// 55,25 of an invoice of 121,00 and 110,50), the clerk's press for the whole invoice never takes
+// the service's notes past it: the press first stores or links the note the service holds and
+// stops, the window lowers its boxes to what is left, and the next press credits just that.
+// Waiting files the start cannot read: cut short, emptied, all zeros, of the previous release's
+// form without one of its keys, or set aside in vain (every name it could take is taken). Stored
+// notes without their invoice: an upgrade after a purge, or after an append that left the note's
+// reference on another invoice's row.
+TEST_F(NotaDeCredito, LasNotasDeLaAfipNuncaPasanLaFactura) {
+    const auto contenido = [](const QString& ruta, const std::function<QByteArray(const QByteArray&)>& cambio) {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QByteArray nuevo = cambio(archivo.readAll());
+        archivo.close();
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(nuevo);
+    };
+    const auto anterior_sin = [](const char* clave) {
+        return [clave](QJsonObject& o) {
+            o.remove(QStringLiteral("acredita"));
+            o.remove(QString::fromLatin1(clave));
+        };
+    };
+    const auto sin_factura = [](bool otra_fila) {
+        return [otra_fila](qint32 factura) {
+            const QString fila = otra_fila ? QString::number(factura_electronica(QStringLiteral("A"), {{21, 10}})) : QString();
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_tipo = NULL, acredita_letra = NULL, "
+                                                                  "acredita_punto_venta = NULL, acredita_numero = NULL, nro_referencia = ? "
+                                                                  "WHERE tipo = 'Nota de Crédito' AND nro_referencia = ?"),
+                                                   QStringLiteral("internal"), {fila, QString::number(factura)}));
+        };
+    };
+    const struct {
+        const char* caso;
+        std::function<void(const QString&)> archivo;  // the waiting file made unreadable
+        std::function<void(QJsonObject&)> objeto;     // or its contents changed
+        std::function<void(qint32)> guardada;         // or the note stored, and then left without its invoice
+    } casos[] = {
+        {"cortado", [&](const QString& r) { contenido(r, [](const QByteArray& b) { return b.left(b.size() / 2); }); }, {}, {}},
+        {"vacío", [&](const QString& r) { contenido(r, [](const QByteArray&) { return QByteArray(); }); }, {}, {}},
+        {"ceros", [&](const QString& r) { contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); }); }, {}, {}},
+        {"anterior sin artículos", {}, anterior_sin("items"), {}},
+        {"anterior sin su comprobante", {}, anterior_sin("comprobante_afip"), {}},
+        {"no se pudo apartar",
+         [&](const QString& r) {
+             contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); });
+             for (int n = 1; n < 100; ++n) {
+                 QFile ocupado(r + QStringLiteral(".apartado") + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)));
+                 ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+             }
+         },
+         {}, {}},
+        {"guardada tras una purga", {}, {}, sin_factura(false)},
+        {"guardada tras anexar", {}, {}, sin_factura(true)},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto primera = abrir(factura);
+        if (caso.guardada) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            emitir(*primera, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            ASSERT_EQ(primera->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+            caso.guardada(factura);
+        } else {
+            emitir_sin_respuesta(*primera, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            const QStringList archivos = archivos_ventas_pendientes();
+            ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+            if (caso.archivo) caso.archivo(archivos.first());
+            else ASSERT_FALSE(cambiar_pendiente(caso.objeto).isEmpty());
+            // The start keeps it aside (or tries to) and stores nothing of it.
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            guardar_ventas_pendientes(true);
+        }
+        ASSERT_EQ(acreditado_en_afip(), 6050 + 5525);
+
+        // The whole invoice, as the window proposed it before.
+        auto d = abrir(factura);
+        const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*d, QStringLiteral("121"), QStringLiteral("110,50"));
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(acreditado_en_afip(), 6050 + 5525);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        ASSERT_FALSE(t.cajas().isEmpty());
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("nota de crédito B 00003-"))) << t.cajas().last().toStdString();
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("factura B 00003-00000042"))) << t.cajas().last().toStdString();
+        EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Generar Nota de Crédito"));
+        // What is left, and no more, is what the next press asks.
+        EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("60,50"));
+        EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("55,25"));
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        hijo<QPushButton>(*d, "Command_notadecredito")->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(acreditado_en_afip(), 12100 + 11050);
+        // Every note the service holds is in the books once (the window's last reading of them says so).
+        EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
+        for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
     }
 }
 
