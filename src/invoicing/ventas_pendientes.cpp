@@ -14,6 +14,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/nota_credito.h"
 #include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -25,6 +26,12 @@ namespace {
 QString punto_de_venta_actual() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed(); }
 
 bool mismo_punto(const QString& a, const QString& b) { return a.trimmed().toLongLong() == b.trimmed().toLongLong(); }
+
+// The title of a press's boxes about the vouchers before it: a credit note's are the credit note
+// window's.
+QString titulo_de(const VentaArmada& venta) {
+    return es_nota_de_credito(columna(venta, "tipo").toString()) ? kTituloNotaCredito : QStringLiteral("Factura electrónica");
+}
 
 // Decides the files left asked of the tax authority, each told to the clerk; those of the
 // point of sale `punto` that stay undecided are listed.
@@ -341,7 +348,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                      : QStringLiteral("No se pidió todavía el comprobante de esta venta: ") + antes +
                            QStringLiteral(" Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para pedir su "
                                           "comprobante."),
-                 Dialogos::Icono::Exclamacion);
+                 Dialogos::Icono::Exclamacion, titulo_de(vuelo.pendiente.venta));
         if (informado) *informado = true;
         return std::nullopt;
     }
@@ -362,7 +369,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                           "crédito que espera.")
                      : QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") + porque +
                            QStringLiteral("Se volverá a consultar al volver a facturar. ") + kVenderSinFactura,
-                 Dialogos::Icono::Exclamacion);
+                 Dialogos::Icono::Exclamacion, titulo_de(vuelo.pendiente.venta));
         if (informado) *informado = true;
         return std::nullopt;
     }

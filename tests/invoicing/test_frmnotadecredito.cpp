@@ -888,6 +888,8 @@ TEST_F(NotaDeCredito, OtraNotaDeLaMismaFacturaMientrasLaAnteriorEspera) {
     EXPECT_EQ(t.cajas().last(), QStringLiteral("No se pidió todavía esta nota de crédito: antes se guardó la nota de crédito B 00003-00000001, "
                                                "como se indicó. Revise lo que queda por acreditar de la factura y presione otra vez para "
                                                "pedirla; si es la misma nota de crédito que se guardó, no la pida de nuevo."));
+    // Said by the credit note's window, not by the invoice's.
+    EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Generar Nota de Crédito"));
     EXPECT_EQ(rotulo(*segunda, "Label_de_IVA_LLENO"), QStringLiteral("de $60,50"));
 
     t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
