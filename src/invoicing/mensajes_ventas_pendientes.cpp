@@ -208,7 +208,7 @@ void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas) {
         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
 }
 
-void informar_apartados(const QStringList& apartados) {
+void informar_apartados(const QStringList& apartados, const QString& segun_afip) {
     if (apartados.isEmpty()) return;
     Dialogos::instancia().mensaje(
         QStringLiteral("Estos comprobantes esperaban guardarse, pero su archivo no se puede leer como el comprobante que nombra, así que no se "
@@ -216,7 +216,8 @@ void informar_apartados(const QStringList& apartados) {
             apartados.join(QStringLiteral("\n- ")) +
             QStringLiteral("\n\nCada archivo se apartó sin cambios en la carpeta \"Ventas pendientes\" con el nombre indicado. El comprobante "
                            "puede estar emitido: no lo vuelva a emitir ni facture de nuevo esa venta sin antes consultarlo en la AFIP o en la "
-                           "impresora fiscal, y consulte al soporte técnico con ese archivo para cargarlo."),
+                           "impresora fiscal, y consulte al soporte técnico con ese archivo para cargarlo.") +
+            (segun_afip.isEmpty() ? QString() : QStringLiteral("\n\n") + segun_afip),
         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
 }
 

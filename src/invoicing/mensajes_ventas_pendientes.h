@@ -64,8 +64,9 @@ QString comprobante_guardable(const VentaArmada& venta);
 void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas);
 
 // The pending files kept aside because they cannot be stored as the voucher they name (each
-// line from apartar_defectuoso), and what the clerk does about them.
-void informar_apartados(const QStringList& apartados);
+// line from apartar_defectuoso), what the tax authority then said of the credit notes it holds
+// (`segun_afip`, "" when nothing), and what the clerk does about them.
+void informar_apartados(const QStringList& apartados, const QString& segun_afip = QString());
 
 // A box of the printed sale, under the printer's title.
 void informar_impresora(const QString& texto, Dialogos::Icono icono);

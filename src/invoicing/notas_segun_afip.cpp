@@ -336,6 +336,26 @@ NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& l
     return resultado;
 }
 
+NotasSegunAfip asentar_notas_no_guardadas() {
+    NotasSegunAfip resultado;
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != En_Vuelo::kModeloElectronico) return resultado;
+    const auto& ultimo_de = servicios_fiscales().FE_ultimo_autorizado;
+    if (!ultimo_de) return resultado;
+    const QString punto = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed();
+    for (const QString letra : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        QString causa;
+        const std::optional<qint64> ultimo = ultimo_de(codigo_nota_credito(letra), causa);
+        if (!ultimo) {
+            registrar(QStringLiteral("ER VTA008 - La AFIP no dijo su última nota de crédito ") + letra + QStringLiteral(": ") + causa, "E");
+            resultado.sin_saber << QStringLiteral("las notas de crédito ") + letra + QStringLiteral(" del punto de venta ") + punto +
+                                       QStringLiteral(" (la AFIP no dijo cuál es la última: ") + causa + QLatin1Char(')');
+            continue;
+        }
+        resultado += asentar_notas_no_guardadas(punto, letra, *ultimo);
+    }
+    return resultado;
+}
+
 NotasSegunAfip asentar_antes_de_nota(const QString& letra) {
     NotasSegunAfip resultado = asentar_notas_sin_factura(letra);
     for (auto& [ruta, p] : En_Vuelo::pendientes_legibles()) {
@@ -379,6 +399,19 @@ QString texto_notas_segun_afip(const NotasSegunAfip& notas) {
     else
         texto += QStringLiteral("\n\nRevise lo que queda por acreditar de la factura y presione otra vez para pedir la nota de crédito.");
     return texto;
+}
+
+QString texto_notas_al_iniciar(const NotasSegunAfip& notas) {
+    QStringList partes;
+    if (!notas.asentadas.isEmpty())
+        partes << QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- ") + notas.asentadas.join(QStringLiteral(".\n- ")) + QLatin1Char('.');
+    if (!notas.sin_saber.isEmpty())
+        partes << QStringLiteral("No se sabe todavía qué factura acredita") +
+                      (notas.sin_saber.size() == 1 ? QStringLiteral(" esta nota de crédito") : QStringLiteral("n estas notas de crédito")) +
+                      QStringLiteral(" de la AFIP, y no se emiten notas de crédito de su letra hasta saberlo (se vuelve a consultar al emitir "
+                                     "una):\n- ") +
+                      notas.sin_saber.join(QStringLiteral("\n- "));
+    return partes.join(QStringLiteral("\n\n"));
 }
 
 void informar_notas_segun_afip(const NotasSegunAfip& notas) {

@@ -49,6 +49,11 @@ NotasSegunAfip asentar_notas_sin_factura(const QString& letra = QString());
 inline constexpr int kNotasPorConsulta = 20;
 NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& letra, qint64 ultimo);
 
+// The same for every letter at the configured point of sale, each letter's last number asked
+// of the service (FE_ultimo_autorizado), where the configured device is electronic invoicing:
+// at the start, after a pending file could not be read.
+NotasSegunAfip asentar_notas_no_guardadas();
+
 // What a press settles before it asks a note of the letter: the stored notes without their
 // invoice, and the waiting notes of the previous release (whose file names their invoice only
 // by a row), each by the service's record.
@@ -63,5 +68,7 @@ QStringList notas_por_consultar(const QString& letra);
 QString texto_notas_segun_afip(const NotasSegunAfip& notas);
 // That in a box of the credit note's, when there is anything to say.
 void informar_notas_segun_afip(const NotasSegunAfip& notas);
+// What the start settled so, as lines of its boxes ("" when none).
+QString texto_notas_al_iniciar(const NotasSegunAfip& notas);
 
 }  // namespace Facturacion

@@ -15,6 +15,7 @@
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/nota_credito.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -677,11 +678,21 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             sinRespuesta << QStringLiteral("- ") + nota_sin_comprobante_legible(venta) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
         }
     }
+    // What the tax authority holds of the credit notes settles what a file or an upgrade left
+    // unknown: a stored note without its invoice, and a note whose file could not be read.
+    NotasSegunAfip segun_afip;
+    if (consultar && servicios_fiscales().FE_consultar_comprobante) {
+        segun_afip += asentar_notas_sin_factura();
+        if (!apartados.isEmpty()) segun_afip += asentar_notas_no_guardadas();
+    }
     // The clerk chose to wait: the wait's end is told too.
     informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList(),
                                notasGuardadas, notasNoRegistradas, notasSinRespuesta);
     informar_no_guardadas(noGuardadas, notasNoGuardadas);
-    informar_apartados(apartados);
+    informar_apartados(apartados, texto_notas_al_iniciar(segun_afip));
+    if (apartados.isEmpty() && !segun_afip.vacio())
+        informar(texto_notas_al_iniciar(segun_afip), segun_afip.sin_saber.isEmpty() ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion,
+                 QStringLiteral("Nota de crédito electrónica"));
     return guardadas;
 }
 
