@@ -24,6 +24,7 @@
 #include "core/internet.h"
 #include "core/log.h"
 #include "invoicing/archivo_venta_pendiente.h"
+#include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
@@ -704,6 +705,53 @@ TEST_F(NotaDeCredito, LasNotasDeLaAfipNuncaPasanLaFactura) {
         EXPECT_EQ(acreditado_en_afip(), 12100 + 11050);
         // Every note the service holds is in the books once (the window's last reading of them says so).
         EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
+        for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
+    }
+}
+
+// At the start of a shop that invoices electronically, what the tax authority holds settles
+// what a file or an upgrade could not: a waiting note whose file is emptied is set aside, and
+// the box that says so names the note the service holds and the invoice it credits (stored
+// now from its record); a stored note without its invoice takes the one the record names, and
+// the clerk reads which. Either way the invoice's window proposes only what is left.
+TEST_F(NotaDeCredito, AlIniciarLaAfipNombraLasNotasQueLosLibrosNoTienen) {
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), En_Vuelo::kModeloElectronico);
+    for (const bool guardada : {false, true}) {
+        SCOPED_TRACE(guardada ? "guardada sin su factura" : "archivo vacío");
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto d = abrir(factura);
+        if (guardada) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_tipo = NULL, acredita_letra = NULL, "
+                                                                  "acredita_punto_venta = NULL, acredita_numero = NULL WHERE tipo = "
+                                                                  "'Nota de Crédito' AND nro_referencia = ?"),
+                                                   QStringLiteral("internal"), {QString::number(factura)}));
+        } else {
+            emitir_sin_respuesta(*d, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            const QStringList archivos = archivos_ventas_pendientes();
+            ASSERT_EQ(archivos.size(), 1);
+            QFile vacio(archivos.first());
+            ASSERT_TRUE(vacio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        const QString nota = QStringLiteral("nota de crédito B 00003-") + QString::number(t.afip.autorizados.size()).rightJustified(8, QLatin1Char('0'));
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        guardar_ventas_pendientes(true);
+        ASSERT_EQ(t.cajas().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        const QString caja = t.cajas().first();
+        EXPECT_TRUE(caja.contains(QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- la ") + nota +
+                                  (guardada ? QStringLiteral(", guardada sin su factura: según la AFIP acredita la factura B 00003-00000042.")
+                                            : QStringLiteral(" de la factura B 00003-00000042, que la AFIP autorizó con el CAE "))))
+            << caja.toStdString();
+        if (!guardada) EXPECT_TRUE(caja.startsWith(QStringLiteral("Estos comprobantes esperaban guardarse"))) << caja.toStdString();
+        auto despues = abrir(factura);
+        EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
+        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("55,25"));
+        // Settled, a later start has nothing more to ask.
+        t.web.dialogos.llamadas.clear();
+        guardar_ventas_pendientes(true);
+        EXPECT_TRUE(t.cajas().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
         for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
     }
 }
