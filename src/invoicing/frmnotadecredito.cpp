@@ -98,6 +98,8 @@ void FrmNotadeCredito::crear_controles() {
     Label_acreditado_ = rotulo_nota(this, "Label_acreditado", QString(), 960, 3360, 3880, 615);
     Label_acreditado_->setGeometry(QRect(QPoint(Command_cerrar_->geometry().right() + tw(60), Label_acreditado_->y()),
                                          QPoint(Command_notadecredito_->geometry().left() - tw(60), Label_acreditado_->geometry().bottom())));
+    // It may name a waiting note by what its file holds: shown as the text it is.
+    Label_acreditado_->setTextFormat(Qt::PlainText);
     Label_acreditado_->hide();
 
     setTabOrder(Command_cerrar_, Command_notadecredito_);
@@ -177,7 +179,6 @@ void FrmNotadeCredito::mostrar_maximos(bool proponer) {
                 QStringLiteral(": presione \"Emitir Nota de Crédito\" para consultarla.");
     }
     Label_acreditado_->setText(texto);
-    Label_acreditado_->setToolTip(factura_.por_consultar.join(QLatin1Char('\n')));
     Label_acreditado_->setVisible(!texto.isEmpty());
 }
 

@@ -133,12 +133,16 @@ Dialogos::Icono icono_decision(Decision d) {
     return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
 }
 
-bool preguntar_consulta_afip(const QStringList& esperan, bool ventas) {
+bool preguntar_consulta_afip(const QStringList& esperan, bool ventas, const QStringList& sin_factura) {
     // Each question may first wait for a login, then for its own answer.
     const QString texto =
-        QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
-        esperan.join(QStringLiteral("\n- ")) +
-        QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
+        (esperan.isEmpty() ? QString()
+                           : QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
+                                 esperan.join(QStringLiteral("\n- ")) + QStringLiteral("\n\n")) +
+        (sin_factura.isEmpty() ? QString()
+                               : QStringLiteral("De estas notas de crédito guardadas no se sabe qué factura acreditan; lo dice la AFIP:\n- ") +
+                                     sin_factura.join(QStringLiteral("\n- ")) + QStringLiteral("\n\n")) +
+        QStringLiteral("Para saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
         QString::number(2 * Internet_functions::kLimiteSoapMs / 60000) +
         QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
                        "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo.") +

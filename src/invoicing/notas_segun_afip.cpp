@@ -15,8 +15,8 @@
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/nota_credito.h"
 #include "invoicing/servicios_fiscales.h"
-#include "invoicing/veredictos_dispositivo.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/veredictos_dispositivo.h"
 
 namespace Facturacion {
 namespace {
@@ -24,7 +24,7 @@ namespace {
 using En_Vuelo::columna;
 using En_Vuelo::registrar;
 
-bool mismo_punto(const QVariant& a, const QString& b) { return a.toString().trimmed().toLongLong() == b.trimmed().toLongLong(); }
+bool mismo_punto_de_venta(const QVariant& a, const QString& b) { return a.toString().trimmed().toLongLong() == b.trimmed().toLongLong(); }
 
 // A note of the service as the clerk reads it: "la nota de crédito B 00003-00000002".
 QString la_nota(const QString& letra, const QString& punto, qint64 numero) {
@@ -36,7 +36,7 @@ QString la_nota(const QString& letra, const QString& punto, qint64 numero) {
 }
 
 // A query on the customer database, read whole. Throws ErrorBrisolvek when it cannot be read.
-DB_Functions::Filas leer(const QString& sql, const DB_Functions::Parametros& parametros) {
+DB_Functions::Filas leer_ventas(const QString& sql, const DB_Functions::Parametros& parametros) {
     DB_Functions::Conexion conexion;
     conexion.abrir(DB_Functions::kSelectorClientes);
     return DB_Functions::leer_filas(*conexion.sentencia(sql, parametros));
@@ -54,19 +54,19 @@ DB_Functions::Filas filas_sin_factura(const QString& letra) {
                         QStringLiteral(" ORDER BY ID");
     DB_Functions::Parametros parametros{kSinFacturaSegunAfip};
     if (!letra.isEmpty()) parametros << letra;
-    return leer(sql, parametros);
+    return leer_ventas(sql, parametros);
 }
 
 // The highest number of a note of the letter the books hold at the point of sale (0 when
-// none), through the index of the service's vouchers. Throws ErrorBrisolvek.
+// none): one seek in the index that keeps each voucher of the service once. Throws ErrorBrisolvek.
 qint64 mayor_nota_guardada(const QString& punto, const QString& letra) {
     using namespace Esquema_Clientes;
     const DB_Functions::Filas filas =
-        leer(QStringLiteral("SELECT MAX(") + sql_numero_afip_de(QString()) +
-                 QStringLiteral(") FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND IFNULL(FE_CAE_numero, '') <> '' AND ") +
-                 sql_numero_afip_de(QString()) + QStringLiteral(" > 0 AND ") + sql_letra_de(QString()) + QStringLiteral(" = upper(trim(?)) AND ") +
-                 sql_punto_de(QString()) + QStringLiteral(" = CAST(trim(?) AS INTEGER)"),
-             {letra, punto});
+        leer_ventas(QStringLiteral("SELECT MAX(") + sql_numero_afip_de(QString()) +
+                        QStringLiteral(") FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND IFNULL(FE_CAE_numero, '') <> '' AND ") +
+                        sql_numero_afip_de(QString()) + QStringLiteral(" > 0 AND letra = upper(trim(?)) AND ") + sql_punto_de(QString()) +
+                        QStringLiteral(" = CAST(trim(?) AS INTEGER)"),
+                    {letra, punto});
     return filas.cantidad_filas() > 0 ? filas.valor(0, 0).toLongLong() : 0;
 }
 
@@ -77,12 +77,13 @@ QSet<qint64> numeros_en_espera(const QString& punto, const QString& letra) {
     const QString codigo = codigo_nota_credito(letra);
     for (const auto& [ruta, p] : En_Vuelo::pendientes_legibles()) {
         if (p.afip) {
-            if (p.afip->tipo.toInt() == codigo.toInt() && mismo_punto(p.afip->punto_de_venta, punto)) numeros << p.afip->numero.trimmed().toLongLong();
+            if (p.afip->tipo.toInt() == codigo.toInt() && mismo_punto_de_venta(p.afip->punto_de_venta, punto))
+                numeros << p.afip->numero.trimmed().toLongLong();
             continue;
         }
         if (!p.imprimiendo && En_Vuelo::es_nota_de_credito(columna(p.venta, "tipo").toString()) &&
             columna(p.venta, "letra").toString().trimmed().compare(letra.trimmed(), Qt::CaseInsensitive) == 0 &&
-            mismo_punto(columna(p.venta, "Puntoventa"), punto) && !p.venta.cae().isEmpty())
+            mismo_punto_de_venta(columna(p.venta, "Puntoventa"), punto) && !p.venta.cae().isEmpty())
             numeros << columna(p.venta, "FE_CAE_ID").toString().trimmed().toLongLong();
     }
     return numeros;
@@ -167,9 +168,9 @@ VentaArmada nota_del_registro(const QString& punto, const QString& letra, qint64
     cabecera.FE_CAE_fechaVencimiento = c.vencimiento;
     cabecera.FE_CAE_ID = QString::number(numero);
     cabecera.FE_alicuotas = c.alicuotas.join(QLatin1Char(';'));
-    const QString descripcion =
-        QStringLiteral("Nota de crédito ") + (acredita.valida() ? QStringLiteral("de la factura ") + acredita.texto() + QLatin1Char(' ') : QString()) +
-        QStringLiteral("registrada en la AFIP");
+    const QString descripcion = QStringLiteral("Nota de crédito ") +
+                                (acredita.valida() ? QStringLiteral("de la factura ") + acredita.texto() + QLatin1Char(' ') : QString()) +
+                                QStringLiteral("registrada en la AFIP");
     QList<DatosItem> items;
     for (const ParteNota& parte : partes_de(c, factura ? &*factura : nullptr, iva)) {
         DatosItem i;
@@ -195,15 +196,16 @@ QString nota_en_espera(const En_Vuelo::Pendiente& p) {
     return QStringLiteral("la ") + nota_sin_comprobante_legible(p.venta);
 }
 
-QString de_la_factura(const ClaveComprobante& clave) {
-    return clave.valida() ? QStringLiteral(" de la factura ") + clave.texto() : QString();
-}
+QString de_la_factura(const ClaveComprobante& clave) { return clave.valida() ? QStringLiteral(" de la factura ") + clave.texto() : QString(); }
 
 }  // namespace
 
 QString codigo_nota_credito(const QString& letra) {
     const QString l = letra.trimmed().toUpper();
-    return l == QLatin1String("A") ? QStringLiteral("003") : l == QLatin1String("B") ? QStringLiteral("008") : l == QLatin1String("C") ? QStringLiteral("013") : QString();
+    return l == QLatin1String("A")   ? QStringLiteral("003")
+           : l == QLatin1String("B") ? QStringLiteral("008")
+           : l == QLatin1String("C") ? QStringLiteral("013")
+                                     : QString();
 }
 
 QStringList notas_guardadas_sin_factura(const QString& letra) {
@@ -239,7 +241,8 @@ NotasSegunAfip asentar_notas_sin_factura(const QString& letra) {
         }
         const ComprobanteConsultado c = consultar(punto, codigo, numero);
         if (c.estado == ComprobanteConsultado::Estado::SinRespuesta) {
-            registrar(QStringLiteral("ER VTA008 - No se sabe qué factura acredita ") + nota + QStringLiteral(", guardada sin su factura: ") + c.causa, "E");
+            registrar(QStringLiteral("ER VTA008 - No se sabe qué factura acredita ") + nota + QStringLiteral(", guardada sin su factura: ") + c.causa,
+                      "E");
             resultado.sin_saber << nota + QStringLiteral(" (") + c.causa + QLatin1Char(')');
             continue;
         }
@@ -294,8 +297,8 @@ NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& l
             break;
         }
         if (consultadas == kNotasPorConsulta) {
-            const QString rango = QStringLiteral("las notas de crédito de la AFIP de la ") + la_nota(letra, punto, desde).mid(3) + QStringLiteral(" a la ") +
-                                  nota.mid(3);
+            const QString rango = QStringLiteral("las notas de crédito de la AFIP de la ") + la_nota(letra, punto, desde).mid(3) +
+                                  QStringLiteral(" a la ") + nota.mid(3);
             // Where the books hold none of the letter here, those before are another program's:
             // they credit no invoice of the books, and are only logged.
             registrar(QStringLiteral("ER VTA008 - No se consultaron ") + rango + QStringLiteral(", que no están guardadas"), "E");
@@ -319,7 +322,8 @@ NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& l
             bool ya = false;
             const qint32 id = guardar_venta(nota_del_registro(punto, letra, numero, c, acredita), &ya);
             registrar(QStringLiteral("La AFIP tiene ") + nota + de_la_factura(acredita) + QStringLiteral(" con el CAE ") + c.cae +
-                          (ya ? QStringLiteral(", que ya estaba guardada con el ID '") : QStringLiteral(", que no estaba guardada: se guardó con el ID '")) +
+                          (ya ? QStringLiteral(", que ya estaba guardada con el ID '")
+                              : QStringLiteral(", que no estaba guardada: se guardó con el ID '")) +
                           QString::number(id) + QLatin1Char('\''),
                       "I");
             if (!ya)
@@ -329,7 +333,8 @@ NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& l
             registrar(QStringLiteral("ER VTA008 - No se pudo guardar ") + nota + QStringLiteral(", que tiene la AFIP: ") + e.descripcion(), "E");
             QString causa = DB_Functions::causa_para_usuario(e);
             if (causa.isEmpty()) causa = e.descripcion();
-            resultado.sin_saber << nota + de_la_factura(acredita) + QStringLiteral(" (la tiene la AFIP y no se pudo guardar: ") + causa + QLatin1Char(')');
+            resultado.sin_saber << nota + de_la_factura(acredita) + QStringLiteral(" (la tiene la AFIP y no se pudo guardar: ") + causa +
+                                       QLatin1Char(')');
             break;
         }
     }
@@ -370,8 +375,9 @@ NotasSegunAfip asentar_antes_de_nota(const QString& letra) {
         resultado.asentadas << nota + QStringLiteral(", que esperaba la respuesta de la AFIP: ") +
                                    (r.decision == En_Vuelo::Decision::NoRegistrada
                                         ? QStringLiteral("la AFIP no la registró")
-                                        : QStringLiteral("se guardó") + (p.venta.acredita.valida() ? QStringLiteral(" contra la factura ") + p.venta.acredita.texto()
-                                                                                                   : QString()));
+                                        : QStringLiteral("se guardó") + (p.venta.acredita.valida()
+                                                                             ? QStringLiteral(" contra la factura ") + p.venta.acredita.texto()
+                                                                             : QString()));
     }
     return resultado;
 }
@@ -387,15 +393,17 @@ QStringList notas_por_consultar(const QString& letra) {
 
 QString texto_notas_segun_afip(const NotasSegunAfip& notas) {
     if (notas.vacio()) return QString();
-    QString texto = QStringLiteral("No se pidió todavía esta nota de crédito: antes se consultó a la AFIP por las notas de crédito que podían "
-                                   "acreditar la misma factura.");
+    QString texto = QStringLiteral(
+        "No se pidió todavía esta nota de crédito: antes se consultó a la AFIP por las notas de crédito que podían "
+        "acreditar la misma factura.");
     if (!notas.asentadas.isEmpty()) texto += QStringLiteral("\n\n- ") + notas.asentadas.join(QStringLiteral(".\n- ")) + QLatin1Char('.');
     if (!notas.sin_saber.isEmpty())
         texto += QStringLiteral("\n\nNo se sabe todavía qué factura acredita") +
                  (notas.sin_saber.size() == 1 ? QStringLiteral(" esta nota de crédito") : QStringLiteral("n estas notas de crédito")) +
                  QStringLiteral(" de la AFIP:\n- ") + notas.sin_saber.join(QStringLiteral("\n- ")) +
-                 QStringLiteral("\n\nMientras tanto no se emiten notas de crédito de esa letra: vuelva a presionar cuando la AFIP responda, o "
-                                "consulte esa nota de crédito en el control de la AFIP y al soporte técnico.");
+                 QStringLiteral(
+                     "\n\nMientras tanto no se emiten notas de crédito de esa letra: vuelva a presionar cuando la AFIP responda, o "
+                     "consulte esa nota de crédito en el control de la AFIP y al soporte técnico.");
     else
         texto += QStringLiteral("\n\nRevise lo que queda por acreditar de la factura y presione otra vez para pedir la nota de crédito.");
     return texto;
@@ -404,12 +412,14 @@ QString texto_notas_segun_afip(const NotasSegunAfip& notas) {
 QString texto_notas_al_iniciar(const NotasSegunAfip& notas) {
     QStringList partes;
     if (!notas.asentadas.isEmpty())
-        partes << QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- ") + notas.asentadas.join(QStringLiteral(".\n- ")) + QLatin1Char('.');
+        partes << QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- ") + notas.asentadas.join(QStringLiteral(".\n- ")) +
+                      QLatin1Char('.');
     if (!notas.sin_saber.isEmpty())
         partes << QStringLiteral("No se sabe todavía qué factura acredita") +
                       (notas.sin_saber.size() == 1 ? QStringLiteral(" esta nota de crédito") : QStringLiteral("n estas notas de crédito")) +
-                      QStringLiteral(" de la AFIP, y no se emiten notas de crédito de su letra hasta saberlo (se vuelve a consultar al emitir "
-                                     "una):\n- ") +
+                      QStringLiteral(
+                          " de la AFIP, y no se emiten notas de crédito de su letra hasta saberlo (se vuelve a consultar al emitir "
+                          "una):\n- ") +
                       notas.sin_saber.join(QStringLiteral("\n- "));
     return partes.join(QStringLiteral("\n\n"));
 }

@@ -576,10 +576,17 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     bool consultar = true;
     if (preguntar) {
         qsizetype notas = 0;
-        if (const QStringList esperan = solicitudes_sin_decidir(&notas); !esperan.isEmpty()) {
-            consultar = preguntar_consulta_afip(esperan, notas < esperan.size());
+        const QStringList esperan = solicitudes_sin_decidir(&notas);
+        QStringList sin_factura;
+        try {
+            if (servicios_fiscales().FE_consultar_comprobante) sin_factura = notas_guardadas_sin_factura();
+        } catch (const ErrorBrisolvek& error) {
+            registrar(QStringLiteral("ER VTA008 - ") + DB_Functions::detalle_error(error), "E");
+        }
+        if (!esperan.isEmpty() || !sin_factura.isEmpty()) {
+            consultar = preguntar_consulta_afip(esperan, notas < esperan.size(), sin_factura);
             if (!consultar)
-                registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size()) +
+                registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size() + sin_factura.size()) +
                               QStringLiteral(" comprobante(s) sin respuesta"),
                           "I");
         }

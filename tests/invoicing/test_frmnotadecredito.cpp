@@ -650,6 +650,8 @@ TEST_F(NotaDeCredito, LasNotasDeLaAfipNuncaPasanLaFactura) {
         {"ceros", [&](const QString& r) { contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); }); }, {}, {}},
         {"anterior sin artículos", {}, anterior_sin("items"), {}},
         {"anterior sin su comprobante", {}, anterior_sin("comprobante_afip"), {}},
+        {"anterior sin su cabecera", {}, anterior_sin("cabecera"), {}},
+        {"anterior sin su versión", {}, anterior_sin("version"), {}},
         {"no se pudo apartar",
          [&](const QString& r) {
              contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); });
@@ -738,8 +740,13 @@ TEST_F(NotaDeCredito, AlIniciarLaAfipNombraLasNotasQueLosLibrosNoTienen) {
         t.web.dialogos.llamadas.clear();
         t.web.dialogos.respuestas = {Respuesta::Si};
         guardar_ventas_pendientes(true);
-        ASSERT_EQ(t.cajas().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
-        const QString caja = t.cajas().first();
+        // Asking the service may take long: the clerk is asked first where the start knows it will.
+        ASSERT_EQ(t.cajas().size(), guardada ? 2 : 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        if (guardada)
+            EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("De estas notas de crédito guardadas no se sabe qué factura acreditan; lo dice "
+                                                                    "la AFIP:\n- la ") + nota + QStringLiteral(", guardada sin su factura\n\n")))
+                << t.cajas().first().toStdString();
+        const QString caja = t.cajas().last();
         EXPECT_TRUE(caja.contains(QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- la ") + nota +
                                   (guardada ? QStringLiteral(", guardada sin su factura: según la AFIP acredita la factura B 00003-00000042.")
                                             : QStringLiteral(" de la factura B 00003-00000042, que la AFIP autorizó con el CAE "))))
