@@ -171,12 +171,11 @@ void FrmNotadeCredito::mostrar_maximos(bool proponer) {
     QString texto = antes.isEmpty() ? QString() : QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.');
     if (!factura_.por_consultar.isEmpty()) {
         for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) caja->clear();
-        texto = QStringLiteral("Antes hay que consultar a la AFIP qué factura acredita la ") +
-                factura_.por_consultar.first().mid(3).section(QLatin1Char(','), 0, 0) +
+        texto = QStringLiteral("Antes hay que consultar a la AFIP la ") + factura_.por_consultar.first().mid(3).section(QLatin1Char(','), 0, 0) +
                 (factura_.por_consultar.size() > 1 ? QStringLiteral(" y ") + QString::number(factura_.por_consultar.size() - 1) +
-                                                         QStringLiteral(" nota(s) más")
+                                                         QStringLiteral(" más")
                                                    : QString()) +
-                QStringLiteral(": presione \"Emitir Nota de Crédito\" para consultarla.");
+                QStringLiteral(": presione Emitir.");
     }
     Label_acreditado_->setText(texto);
     Label_acreditado_->setVisible(!texto.isEmpty());

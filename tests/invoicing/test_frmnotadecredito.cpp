@@ -806,9 +806,8 @@ TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociad
             // What it will not issue is not proposed.
             EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QString());
             EXPECT_EQ(texto(*otra, "Text_iva_mitad"), QString());
-            EXPECT_EQ(rotulo(*otra, "Label_acreditado"), QStringLiteral("Antes hay que consultar a la AFIP qué factura acredita la nota de crédito B "
-                                                                         "00003-") + numero +
-                                                             QStringLiteral(": presione \"Emitir Nota de Crédito\" para consultarla."));
+            EXPECT_EQ(rotulo(*otra, "Label_acreditado"),
+                      QStringLiteral("Antes hay que consultar a la AFIP la nota de crédito B 00003-") + numero + QStringLiteral(": presione Emitir."));
             t.web.dialogos.llamadas.clear();
             t.web.dialogos.respuestas = {Respuesta::Si};
             if (por_la_ventana) {
