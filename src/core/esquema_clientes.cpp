@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <functional>
 
 #include "core/actualizacion.h"
 #include "core/carpetas.h"
@@ -699,9 +700,18 @@ void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c, 
     const QStringList claves = QString::fromUtf8(c.clave).split(QLatin1Char('|'));
     QStringList presentes;
     for (const QString& clave : claves) presentes << clave + QStringLiteral(" IS NOT NULL");
-    // The voucher's kind, letter, point of sale and number: the key's last four parts.
+    // The voucher's kind, letter, point of sale and number, as the clerk reads it: those parts of the key.
+    const auto parte = [&claves](const std::function<bool(const QString&)>& es) {
+        for (const QString& clave : claves)
+            if (es(clave)) return clave;
+        return QStringLiteral("NULL");
+    };
+    const QStringList partes = {
+        parte([](const QString& c) { return c == QLatin1String("tipo"); }), parte([](const QString& c) { return c == QLatin1String("letra"); }),
+        parte([](const QString& c) { return c.contains(QLatin1String("Puntoventa")); }),
+        parte([](const QString& c) { return c.contains(QLatin1String("FE_CAE_ID")) || c.contains(QLatin1String("nro_ticket")); })};
     QStringList comprobante;
-    for (qsizetype i = claves.size() - 4; i < claves.size(); ++i) comprobante << claves[i] + QStringLiteral(" AS c") + QString::number(i);
+    for (const QString& p : partes) comprobante << p + QStringLiteral(" AS c") + QString::number(comprobante.size());
     const QList<QVariantList> repetidas =
         t.filas(QStringLiteral("SELECT * FROM (SELECT ID, ") + comprobante.join(QStringLiteral(", ")) +
                 QStringLiteral(", row_number() OVER (PARTITION BY ") + claves.join(QStringLiteral(", ")) +
