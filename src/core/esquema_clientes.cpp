@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <functional>
 
 #include "core/actualizacion.h"
 #include "core/carpetas.h"
@@ -9,6 +10,7 @@
 #include "core/funciones_jet.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
+#include "platform/dialogos.h"
 
 namespace Esquema_Clientes {
 namespace {
@@ -738,7 +740,9 @@ const QList<ComprobanteUnico>& comprobantes() {
     return lista;
 }
 
-void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c) {
+// The rows a rule leaves out as repeating an older row's voucher, each as the clerk reads it
+// ("Factura B 00003-00000042, venta con ID 57"), into `repetidas_legibles` when given.
+void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c, QStringList* repetidas_legibles = nullptr) {
     if (!falta_indice(t, c.indice)) return;
     // The rows stored under a voucher an older row holds: each stays, out of the rule. One
     // pass numbers the rows of each voucher in their order, grouped as the index compares
@@ -747,12 +751,32 @@ void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c) 
     const QStringList claves = QString::fromUtf8(c.clave).split(QLatin1Char('|'));
     QStringList presentes;
     for (const QString& clave : claves) presentes << clave + QStringLiteral(" IS NOT NULL");
+    // The voucher's kind, letter, point of sale and number, as the clerk reads it: those parts of the key.
+    const auto parte = [&claves](const std::function<bool(const QString&)>& es) {
+        for (const QString& clave : claves)
+            if (es(clave)) return clave;
+        return QStringLiteral("NULL");
+    };
+    const QStringList partes = {
+        parte([](const QString& c) { return c == QLatin1String("tipo"); }), parte([](const QString& c) { return c == QLatin1String("letra"); }),
+        parte([](const QString& c) { return c.contains(QLatin1String("Puntoventa")); }),
+        parte([](const QString& c) { return c.contains(QLatin1String("FE_CAE_ID")) || c.contains(QLatin1String("nro_ticket")); })};
+    QStringList comprobante;
+    for (const QString& p : partes) comprobante << p + QStringLiteral(" AS c") + QString::number(comprobante.size());
     const QList<QVariantList> repetidas =
-        t.filas(QStringLiteral("SELECT ID FROM (SELECT ID, row_number() OVER (PARTITION BY ") + claves.join(QStringLiteral(", ")) +
+        t.filas(QStringLiteral("SELECT * FROM (SELECT ID, ") + comprobante.join(QStringLiteral(", ")) +
+                QStringLiteral(", row_number() OVER (PARTITION BY ") + claves.join(QStringLiteral(", ")) +
                 QStringLiteral(" ORDER BY ID) AS orden FROM Brisolvek_facturas WHERE ") + QString::fromUtf8(c.filas) +
                 QStringLiteral(" AND ") + presentes.join(QStringLiteral(" AND ")) + QStringLiteral(") WHERE orden > 1 ORDER BY ID"));
     QStringList fuera;
-    for (const QVariantList& fila : repetidas) fuera << QString::number(fila.value(0).toLongLong());
+    for (const QVariantList& fila : repetidas) {
+        fuera << QString::number(fila.value(0).toLongLong());
+        if (repetidas_legibles)
+            *repetidas_legibles << DB_Functions::texto_o_vacio(fila.value(1)) + QLatin1Char(' ') + DB_Functions::texto_o_vacio(fila.value(2)).toUpper() +
+                                       QLatin1Char(' ') + QString::number(fila.value(3).toLongLong()).rightJustified(5, QLatin1Char('0')) +
+                                       QLatin1Char('-') + QString::number(fila.value(4).toLongLong()).rightJustified(8, QLatin1Char('0')) +
+                                       QStringLiteral(", venta con ID ") + fuera.last();
+    }
     t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + c.indice + QStringLiteral(" ON Brisolvek_facturas (") +
                claves.join(QStringLiteral(", ")) + QStringLiteral(") WHERE ") + QString::fromUtf8(c.filas) +
                (fuera.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (") + fuera.join(QStringLiteral(", ")) + QLatin1Char(')')));
@@ -778,8 +802,19 @@ void crear_comprobantes_unicos(ObservadorEsquema* observador) {
         for (const ComprobanteUnico& c : comprobantes()) falta = falta || falta_indice(t, c.indice);
         if (!falta) return;
         if (observador) observador->antes_de_recorrer_ventas("crear_comprobantes_unicos");
-        comprobantes_unicos(t);
+        QStringList repetidas;
+        for (const ComprobanteUnico& c : comprobantes()) comprobante_unico(t, c, &repetidas);
         t.confirmar();
+        // The clerk is told too: those sales hold a voucher another one holds, which the books
+        // count once.
+        if (!repetidas.isEmpty())
+            Dialogos::instancia().mensaje(
+                QStringLiteral("La base de clientes es de una versión anterior y tiene ventas guardadas que repiten el comprobante de una "
+                               "venta guardada antes:\n- ") +
+                    repetidas.join(QStringLiteral("\n- ")) +
+                    QStringLiteral("\n\nQuedan como estaban, y ninguna otra venta puede guardarse con un comprobante que ya tenga otra. "
+                                   "Revíselas en \"Búsqueda de Comprobantes\" y consulte al soporte técnico."),
+                Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Comprobantes repetidos"));
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("crear_comprobantes_unicos - ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));

@@ -1,5 +1,6 @@
 #include "fiscal/enlace_facturacion.h"
 
+#include "core/servicios_afip.h"
 #include "core/soap.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
@@ -30,6 +31,13 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
     s.FE_mensajes_afip = &texto_mensajes_afip;
     s.FE_leer_respuesta_cae = &leer_respuesta_cae;
     s.FE_consultar_comprobante = &consultar_comprobante;
+    s.FE_ultimo_autorizado = [](const QString& tipo, QString& causa) -> std::optional<qint64> {
+        if (!ticket_de_acceso()) {
+            causa = QStringLiteral("no hay un ticket de acceso válido de la AFIP");
+            return std::nullopt;
+        }
+        return ultimo_autorizado(tipo, Internet_functions::url_wsfe(QStringLiteral("FECompUltimoAutorizado")), causa);
+    };
     s.FE_domicilio_padron = &FE_domicilio_padron;
     s.FE_completar_importes = &FE_completar_importes_por_tasa;
     s.FE_revisar_condicion_IVA = &FE_revisar_condicion_IVA;

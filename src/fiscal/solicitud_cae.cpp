@@ -159,19 +159,13 @@ QString texto_mensajes_afip(const QString& respuesta) {
     return lineas.join(QLatin1Char('\n'));
 }
 
-std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
-                                     const QString& url) {
-    const QString prefijo = origen + QStringLiteral(": ");
-    const QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
-    const QString llamo = prefijo + QStringLiteral("llamo al web service que se encarga de traer cual es el ultimo numero de factura");
-    escribir_log(llamo, QStringLiteral("P"));
+std::optional<qint64> ultimo_autorizado(const QString& tipo_comprobante, const QString& url, QString& causa) {
     QString pedido = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsfe_cae_fact_request.xml")));
     pedido = General_Functions::replace_more255(pedido, QStringLiteral("%TOKEN%"), escapar_xml(CF::leer(CF::kToken)));
     pedido = General_Functions::replace_more255(pedido, QStringLiteral("%SIGN%"), escapar_xml(CF::leer(CF::kSign)));
     pedido.replace(QStringLiteral("%CUIT%"), escapar_xml(CF::cuit_sin_guiones()));
     pedido.replace(QStringLiteral("%TIPO_COMPROBANTE%"), escapar_xml(tipo_comprobante));
-    pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), escapar_xml(punto_de_venta));
-    escribir_log(llamo, QStringLiteral("P"));
+    pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), escapar_xml(CF::leer(CF::kPuntoDeVenta)));
     escribir_log(pedido, QStringLiteral("X"));
     const QString respuesta = enviar_wsfe(url, QStringLiteral("FECompUltimoAutorizado"), pedido);
     escribir_log(respuesta, QStringLiteral("X"));
@@ -182,7 +176,7 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta).trimmed();
     bool numerico = false;
     const qint64 valor = ultimo.toLongLong(&numerico);
-    QString causa;
+    causa.clear();
     if (error_de_transporte(respuesta)) {
         causa = mayuscula_inicial(FE_falla_de_comunicacion(respuesta)) + QLatin1Char('.');
     }
@@ -194,17 +188,30 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
         causa = ultimo.isEmpty() || ultimo == Internet_functions::kNoDisponible
                     ? QStringLiteral("La respuesta no trae el número del último comprobante.")
                     : QStringLiteral("La respuesta no trae un número de comprobante válido ('") + ultimo + QStringLiteral("').");
-    if (!causa.isEmpty()) {
+    if (!causa.isEmpty()) return std::nullopt;
+    return valor;
+}
+
+std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
+                                     const QString& url) {
+    const QString prefijo = origen + QStringLiteral(": ");
+    const QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
+    const QString llamo = prefijo + QStringLiteral("llamo al web service que se encarga de traer cual es el ultimo numero de factura");
+    escribir_log(llamo, QStringLiteral("P"));
+    escribir_log(llamo, QStringLiteral("P"));
+    QString causa;
+    const std::optional<qint64> ultimo = ultimo_autorizado(tipo_comprobante, url, causa);
+    if (!ultimo) {
         const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
         Dialogos::instancia().mensaje(texto + QLatin1Char(' ') + causa, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
                                       QStringLiteral("Error en los datos de la facturación"));
         escribir_log((origen_en_error ? prefijo : QString()) + texto + QLatin1Char(' ') + causa, QStringLiteral("E"));
         return std::nullopt;
     }
-    escribir_log(prefijo + QStringLiteral("la AFIP respondio con el numero de factura: ") + ultimo + QStringLiteral(" para el punto de venta: ") +
-                     punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante,
+    escribir_log(prefijo + QStringLiteral("la AFIP respondio con el numero de factura: ") + QString::number(*ultimo) +
+                     QStringLiteral(" para el punto de venta: ") + punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante,
                  QStringLiteral("P"));
-    return valor + 1;
+    return *ultimo + 1;
 }
 
 QString motivo_rechazo(const QString& respuesta) {

@@ -29,6 +29,11 @@ QStringList mensajes_afip(const QString& respuesta);
 // Those lines joined by line breaks, with the advice for a refused ticket (600) after them.
 QString texto_mensajes_afip(const QString& respuesta);
 
+// The last number the service authorised for the voucher type at the shop's point of sale (0
+// when none), asked without a box: nullopt when it did not tell, `causa` saying why. The
+// request and the answer are logged (kind "X").
+std::optional<qint64> ultimo_autorizado(const QString& tipo_comprobante, const QString& url, QString& causa);
+
 // Asks the service for the last number authorised for the voucher type at the shop's point
 // of sale and answers that number plus one (1 when the answer holds no number). The request
 // is posted to `url` (the service path, no query) as SOAP 1.2 under the operation's action.

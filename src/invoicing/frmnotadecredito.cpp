@@ -19,6 +19,7 @@
 #include "invoicing/controles_twips.h"
 #include "invoicing/log_facturacion.h"
 #include "invoicing/nota_credito_afip.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/comprobacion_salida.h"
@@ -29,7 +30,7 @@ using namespace Facturacion;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Generar Nota de Crédito");
+const QString& kTitulo = kTituloNotaCredito;
 
 QLabel* rotulo_nota(QWidget* padre, const char* nombre, const QString& texto, int x, int y, int ancho, int alto) {
     auto* l = control<QLabel>(padre, nombre, x, y, ancho, alto);
@@ -97,6 +98,8 @@ void FrmNotadeCredito::crear_controles() {
     Label_acreditado_ = rotulo_nota(this, "Label_acreditado", QString(), 960, 3360, 3880, 615);
     Label_acreditado_->setGeometry(QRect(QPoint(Command_cerrar_->geometry().right() + tw(60), Label_acreditado_->y()),
                                          QPoint(Command_notadecredito_->geometry().left() - tw(60), Label_acreditado_->geometry().bottom())));
+    // It may name a waiting note by what its file holds: shown as the text it is.
+    Label_acreditado_->setTextFormat(Qt::PlainText);
     Label_acreditado_->hide();
 
     setTabOrder(Command_cerrar_, Command_notadecredito_);
@@ -153,7 +156,7 @@ bool FrmNotadeCredito::Form_Load() {
         // The other box credits the invoice's other rates, named as they are.
         Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), texto_otras_tasas(factura_, iva)));
     }
-    mostrar_maximos(true);
+    mostrar_maximos(factura_.por_consultar.isEmpty());
     descripcion_propuesta_ = Frame_ndc_->title();
     Text_descripcion_->setPlainText(descripcion_propuesta_);
     proponer_descripcion();
@@ -169,11 +172,20 @@ void FrmNotadeCredito::mostrar_maximos(bool proponer) {
     for (const auto& [caja, maximo, texto] : {std::tuple{Text_iva_lleno_, factura_.maximo_lleno, lleno},
                                                std::tuple{Text_iva_mitad_, factura_.maximo_mitad, mitad}})
         if (proponer || (Numeros::es_numerico(caja->text()) && Numeros::a_numero(caja->text()) > maximo)) caja->setText(texto);
-    // What earlier notes credited is said.
+    // What earlier notes credited is said; while a note whose invoice only the tax authority
+    // tells may be this one's, nothing is proposed: the press asks the service first.
     const QString antes = texto_acreditado(factura_);
-    Label_acreditado_->setText(antes.isEmpty() ? QString()
-                                               : QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.'));
-    Label_acreditado_->setVisible(!antes.isEmpty());
+    QString texto = antes.isEmpty() ? QString() : QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.');
+    if (!factura_.por_consultar.isEmpty()) {
+        for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) caja->clear();
+        texto = QStringLiteral("Antes hay que consultar a la AFIP la ") + factura_.por_consultar.first().mid(3).section(QLatin1Char(','), 0, 0) +
+                (factura_.por_consultar.size() > 1 ? QStringLiteral(" y ") + QString::number(factura_.por_consultar.size() - 1) +
+                                                         QStringLiteral(" más")
+                                                   : QString()) +
+                QStringLiteral(": presione Emitir.");
+    }
+    Label_acreditado_->setText(texto);
+    Label_acreditado_->setVisible(!texto.isEmpty());
 }
 
 void FrmNotadeCredito::proponer_descripcion() {
@@ -231,6 +243,11 @@ NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double
 }
 
 void FrmNotadeCredito::Command_notadecredito_Click() {
+    // What is left is not known yet: the press asks the tax authority about those notes first.
+    if (!factura_.por_consultar.isEmpty()) {
+        consultar_notas_anteriores();
+        return;
+    }
     if (!Numeros::es_numerico(Text_iva_lleno_->text())) {
         avisar(QStringLiteral("El Total de la Nota de Crédito") + caja_en_mensaje(true, "con ") + QStringLiteral(" no es un campo numerico."));
         return;
@@ -299,15 +316,23 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
     }
 }
 
+void FrmNotadeCredito::consultar_notas_anteriores() {
+    const NotasSegunAfip notas = asentar_antes_de_nota(factura_.letra);
+    informar_notas_segun_afip(notas);
+    calcular_maximos(factura_, leer_iva_nota_credito());
+    mostrar_maximos(factura_.por_consultar.isEmpty());
+}
+
 void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
     if (!guardada.autorizada) {
         // A request settled as not registered, or one that ended in its own message before
         // anything was sent, has said so; the dialog stays to try again. A press that asked
         // nothing and settled an earlier note instead shows what is left of the invoice now.
-        if (guardada.informada && !nota_.solicitada) {
+        if ((guardada.informada && !nota_.solicitada) || nota_.asentadas) {
+            const bool proponer = !factura_.por_consultar.isEmpty();
             calcular_maximos(factura_, leer_iva_nota_credito());
-            mostrar_maximos(false);
+            mostrar_maximos(proponer && factura_.por_consultar.isEmpty());
         }
         if (guardada.informada || afip_avisada_) return;
         if (!guardada.error.isEmpty() && !nota_.solicitada) {

@@ -38,6 +38,9 @@ private:
     void Command_notadecredito_Click();
     // The issue once confirmed and checked: asked, stored, told, the facsimile offered.
     void emitir_y_guardar(double lleno, double mitad);
+    // The press while notes whose invoice only the tax authority tells may be this invoice's:
+    // they are settled by its record, the clerk told, and what is left proposed once known.
+    void consultar_notas_anteriores();
     void salir_de_importe(QLineEdit* caja, double maximo, bool lleno);
     // How a box's messages name it after "El total de la nota de crédito": " para el IVA
     // COMPLETO" (with `ante_iva` "para el ") for an A or B; nothing or " del resto de la
@@ -47,7 +50,8 @@ private:
     // invoice's annulment when they credit all of it, a partial credit of it otherwise.
     void proponer_descripcion();
     // The maxima and what earlier notes credited, as factura_ holds them; the boxes set to the
-    // maxima when `proponer`, else only those over them.
+    // maxima when `proponer`, else only those over them, and emptied while the tax authority
+    // must first be asked about notes that may be this invoice's (said in their place).
     void mostrar_maximos(bool proponer);
 
     Facturacion::FacturaAcreditada factura_;

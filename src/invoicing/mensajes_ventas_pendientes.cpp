@@ -133,12 +133,16 @@ Dialogos::Icono icono_decision(Decision d) {
     return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
 }
 
-bool preguntar_consulta_afip(const QStringList& esperan, bool ventas) {
+bool preguntar_consulta_afip(const QStringList& esperan, bool ventas, const QStringList& sin_factura) {
     // Each question may first wait for a login, then for its own answer.
     const QString texto =
-        QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
-        esperan.join(QStringLiteral("\n- ")) +
-        QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
+        (esperan.isEmpty() ? QString()
+                           : QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
+                                 esperan.join(QStringLiteral("\n- ")) + QStringLiteral("\n\n")) +
+        (sin_factura.isEmpty() ? QString()
+                               : QStringLiteral("De estas notas de crédito guardadas no se sabe qué factura acreditan; lo dice la AFIP:\n- ") +
+                                     sin_factura.join(QStringLiteral("\n- ")) + QStringLiteral("\n\n")) +
+        QStringLiteral("Para saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
         QString::number(2 * Internet_functions::kLimiteSoapMs / 60000) +
         QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
                        "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo.") +
@@ -208,7 +212,7 @@ void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas) {
         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
 }
 
-void informar_apartados(const QStringList& apartados) {
+void informar_apartados(const QStringList& apartados, const QString& segun_afip) {
     if (apartados.isEmpty()) return;
     Dialogos::instancia().mensaje(
         QStringLiteral("Estos comprobantes esperaban guardarse, pero su archivo no se puede leer como el comprobante que nombra, así que no se "
@@ -216,7 +220,8 @@ void informar_apartados(const QStringList& apartados) {
             apartados.join(QStringLiteral("\n- ")) +
             QStringLiteral("\n\nCada archivo se apartó sin cambios en la carpeta \"Ventas pendientes\" con el nombre indicado. El comprobante "
                            "puede estar emitido: no lo vuelva a emitir ni facture de nuevo esa venta sin antes consultarlo en la AFIP o en la "
-                           "impresora fiscal, y consulte al soporte técnico con ese archivo para cargarlo."),
+                           "impresora fiscal, y consulte al soporte técnico con ese archivo para cargarlo.") +
+            (segun_afip.isEmpty() ? QString() : QStringLiteral("\n\n") + segun_afip),
         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
 }
 

@@ -42,10 +42,11 @@ void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo
 // Information for a sale stored, a warning otherwise.
 Dialogos::Icono icono_decision(Decision d);
 
-// Before the tax authority is asked at the start about the vouchers that wait: which ones, and
-// how long the question may take (with how to go on selling when `ventas`: a sale waits, not
-// only credit notes). Whether to ask now.
-bool preguntar_consulta_afip(const QStringList& esperan, bool ventas = true);
+// Before the tax authority is asked at the start about the vouchers that wait: which ones (and
+// the stored credit notes whose invoice only its record tells, `sin_factura`), and how long the
+// question may take (with how to go on selling when `ventas`: a sale waits, not only credit
+// notes). Whether to ask now.
+bool preguntar_consulta_afip(const QStringList& esperan, bool ventas = true, const QStringList& sin_factura = {});
 
 // What the start settled, each kind in its box: the sales stored, those the tax authority
 // did not register, and (when the clerk chose to wait for them) the vouchers still undecided.
@@ -64,8 +65,9 @@ QString comprobante_guardable(const VentaArmada& venta);
 void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas);
 
 // The pending files kept aside because they cannot be stored as the voucher they name (each
-// line from apartar_defectuoso), and what the clerk does about them.
-void informar_apartados(const QStringList& apartados);
+// line from apartar_defectuoso), what the tax authority then said of the credit notes it holds
+// (`segun_afip`, "" when nothing), and what the clerk does about them.
+void informar_apartados(const QStringList& apartados, const QString& segun_afip = QString());
 
 // A box of the printed sale, under the printer's title.
 void informar_impresora(const QString& texto, Dialogos::Icono icono);

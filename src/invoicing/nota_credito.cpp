@@ -20,6 +20,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/log_facturacion.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/ventas_pendientes.h"
 
@@ -224,6 +225,7 @@ void leer_acreditado(FacturaAcreditada& f) {
     f.acreditado.clear();
     f.notas_sin_comprobante.clear();
     f.notas_apartadas.clear();
+    f.por_consultar = f.letra == kError ? QStringList() : notas_por_consultar(f.letra);
     QMap<std::int64_t, FacturaAcreditada::ImporteTasa> por_tasa;
     const auto sumar = [&](const QVariant& tasa, const QVariant& precio) {
         if (precio.isNull()) return;
@@ -470,6 +472,16 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
                                           const std::function<bool(const FacturaAcreditada&, NotaAutorizada&)>& autorizar) {
     const IvaNotaCredito iva = leer_iva_nota_credito();
     NotaGuardada resultado;
+    // A note whose invoice only the tax authority tells may be this invoice's: its record
+    // settles it first, and the press stops there (what is left is read again by the clerk).
+    if (const NotasSegunAfip antes = asentar_antes_de_nota(leida.letra); !antes.vacio()) {
+        informar_notas_segun_afip(antes);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: antes se consultaron a la AFIP ") +
+                QString::number(antes.asentadas.size() + antes.sin_saber.size()) + QStringLiteral(" nota(s) de crédito."),
+            "E");
+        resultado.informada = true;
+        return resultado;
+    }
     // What the invoice's notes credited now (another note may have been issued since it was
     // read): no note credits more than is left of it at any rate.
     FacturaAcreditada factura = leida;

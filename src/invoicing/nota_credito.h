@@ -14,6 +14,9 @@
 
 namespace Facturacion {
 
+// The title of the credit note's boxes.
+inline const QString kTituloNotaCredito = QStringLiteral("Generar Nota de Crédito");
+
 // The invoice being credited, read once when the dialog opens. An ID without a row leaves
 // every text empty and the letter, kind and code "ERROR".
 struct FacturaAcreditada {
@@ -53,6 +56,10 @@ struct FacturaAcreditada {
     // Files of notes of this invoice's voucher kept aside as defective, by name: such a note
     // may be issued, and is no longer counted.
     QStringList notas_apartadas;
+    // Notes of the invoice's letter whose invoice only the tax authority's record tells (stored
+    // without it, or waiting in a file of the previous release), as the clerk reads them: until
+    // the service is asked, what is left of this invoice is not known.
+    QStringList por_consultar;
 
     // The invoice's voucher, what its notes credit; empty (not valida) for an invoice without a number.
     ClaveComprobante comprobante() const { return {letra, punto_venta, FE_CAE_ID, cae}; }
@@ -81,8 +88,9 @@ void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 // stored ones read by the voucher through its index, each note's own voucher counted once
 // whatever rows hold it, and those waiting in pending files that name it (one stored already
 // counted once); the waiting ones that name none into `notas_sin_comprobante`, and the files
-// kept aside that name it into `notas_apartadas`. Throws ErrorBrisolvek when the stored notes
-// cannot be read.
+// kept aside that name it into `notas_apartadas`, and the notes of its letter only the tax
+// authority can tell the invoice of into `por_consultar`. Throws ErrorBrisolvek when the stored
+// notes cannot be read.
 void leer_acreditado(FacturaAcreditada& factura);
 // Why no note of the invoice is asked in the environment configured now: the invoice is of the
 // other one, which alone holds its voucher ("" when they are the same).
@@ -122,6 +130,9 @@ struct NotaAutorizada {
     QString vencimiento;
     qint64 numero = 0;
     bool solicitada = false;  // the request went out to the tax authority (it may hold a note)
+    // Before asking, notes of the tax authority were settled instead (said to the clerk): what is
+    // left of the invoice is to be read again.
+    bool asentadas = false;
 };
 
 // The stored rows of a credit note of F at the general rate and H at the others: one item
@@ -147,9 +158,11 @@ struct NotaGuardada {
 
 // Issues the credit note and stores it through the one sale writer: written down as pending
 // before the tax authority is asked (`autorizar` runs the request and fills the note), then
-// stored as solicitar_y_guardar_venta does. What the invoice's notes credited is read again
-// first: a note that would credit more than is left of the invoice at some rate is refused,
-// nothing asked, the reason in `error`. `autorizar` is given the invoice as read again, so
+// stored as solicitar_y_guardar_venta does. The notes of the invoice's letter whose invoice only
+// the tax authority tells are settled first by its record (asentar_antes_de_nota): when any is,
+// or one stays unknown, the clerk is told, nothing is asked and `informada` is set. What the
+// invoice's notes credited is read again then: a note that would credit more than is left of
+// the invoice at some rate is refused, nothing asked, the reason in `error`. `autorizar` is given the invoice as read again, so
 // that the amounts it asks for are split as the stored note's.
 NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
                                           const std::function<bool(const FacturaAcreditada&, NotaAutorizada&)>& autorizar);

@@ -13,6 +13,7 @@
 #include "core/soap.h"
 #include "core/texto.h"
 #include "invoicing/log_facturacion.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
@@ -90,6 +91,16 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         const std::optional<qint64> numero = punto(s.FE_proximo_numero, "FE_proximo_numero")(
             kOrigenNotaCredito, true, codigo, Internet_functions::url_wsfe(QStringLiteral("FECompUltimoAutorizado")));
         if (!numero) {
+            listo();
+            return false;
+        }
+        // Every note of this letter the service authorised here before is in the books, against
+        // the invoice its record names, before another is asked: one the books lack is stored
+        // from its record, and the press stops there (or, not known, stops the note).
+        const NotasSegunAfip anteriores = asentar_notas_no_guardadas(leer("IF_PuntoDeVenta"), factura.letra, *numero - 1);
+        if (!anteriores.vacio()) {
+            informar_notas_segun_afip(anteriores);
+            nota.asentadas = !anteriores.asentadas.isEmpty();
             listo();
             return false;
         }

@@ -168,6 +168,9 @@ struct Servicios_Fiscales {
     // (FECompConsultar; a refused ticket is renewed once).
     std::function<ComprobanteConsultado(const QString& punto_de_venta, const QString& tipo, qint64 numero)>
         FE_consultar_comprobante;
+    // The last number the service authorised for a voucher type at the configured point of sale
+    // (FECompUltimoAutorizado, no box): nullopt when it did not tell, `causa` saying why.
+    std::function<std::optional<qint64>(const QString& tipo, QString& causa)> FE_ultimo_autorizado;
 };
 
 // The one set of points, filled where the program wires its subsystems.

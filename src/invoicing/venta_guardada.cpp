@@ -562,4 +562,21 @@ qint32 guardar_venta(const VentaArmada& dada, bool* ya_guardada) {
     }
 }
 
+void acreditar_nota_guardada(qint64 id, const ClaveComprobante& clave) {
+    using namespace Esquema_Clientes;
+    Transaccion transaccion(kInternal);
+    if (clave.valida()) {
+        guardar_acreditado(transaccion, static_cast<qint32>(id), clave);
+        const QString factura =
+            DB_Functions::texto_o_vacio(transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(clave)).value(0).value(0));
+        transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET nro_referencia = ? WHERE ID = ?"), {factura, id});
+    } else {
+        // Asked, the service names no invoice of it: it is not asked again.
+        transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET ") + kColumnaAcreditaTipo + QStringLiteral(" = ? WHERE ID = ? AND ") +
+                                 kColumnaAcreditaNumero + QStringLiteral(" IS NULL"),
+                             {kSinFacturaSegunAfip, id});
+    }
+    transaccion.confirmar();
+}
+
 }  // namespace Facturacion

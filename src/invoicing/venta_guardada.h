@@ -173,4 +173,12 @@ std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, 
 // failed with the database's text.
 qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada = nullptr);
 
+// What a stored credit note credits, settled by the tax authority's record of it: its row takes
+// the voucher `clave` and refers to the row that stands for it now (none while the sales hold
+// none); with an empty `clave` (the service names no invoice, or holds no such note) its row is
+// marked so, kSinFacturaSegunAfip in its kind's column, and is not asked again. Throws
+// ErrorBrisolvek when it cannot be written.
+inline const QString kSinFacturaSegunAfip = QStringLiteral("Ninguna");
+void acreditar_nota_guardada(qint64 id, const ClaveComprobante& clave);
+
 }  // namespace Facturacion

@@ -15,6 +15,8 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/nota_credito.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -31,6 +33,12 @@ bool mismo_punto(const QString& a, const QString& b) { return a.trimmed().toLong
 // take now: of that point of sale, in the environment configured now (the other numbers apart).
 bool mismo_punto_y_ambiente(const ComprobanteSolicitado& pedido, const QString& punto) {
     return mismo_punto(pedido.punto_de_venta, punto) && pedido.homologacion != Internet_functions::modo_produccion();
+}
+
+// The title of a press's boxes about the vouchers before it: a credit note's are the credit note
+// window's.
+QString titulo_de(const VentaArmada& venta) {
+    return es_nota_de_credito(columna(venta, "tipo").toString()) ? kTituloNotaCredito : QStringLiteral("Factura electrónica");
 }
 
 // Decides the files left asked of the tax authority, each told to the clerk; those of the
@@ -374,7 +382,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                      : QStringLiteral("No se pidió todavía el comprobante de esta venta: ") + antes +
                            QStringLiteral(" Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para pedir su "
                                           "comprobante."),
-                 Dialogos::Icono::Exclamacion);
+                 Dialogos::Icono::Exclamacion, titulo_de(vuelo.pendiente.venta));
         if (informado) *informado = true;
         return std::nullopt;
     }
@@ -395,7 +403,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                           "crédito que espera.")
                      : QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") + porque +
                            QStringLiteral("Se volverá a consultar al volver a facturar. ") + kVenderSinFactura,
-                 Dialogos::Icono::Exclamacion);
+                 Dialogos::Icono::Exclamacion, titulo_de(vuelo.pendiente.venta));
         if (informado) *informado = true;
         return std::nullopt;
     }
@@ -603,10 +611,17 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     bool consultar = true;
     if (preguntar) {
         qsizetype notas = 0;
-        if (const QStringList esperan = solicitudes_sin_decidir(&notas); !esperan.isEmpty()) {
-            consultar = preguntar_consulta_afip(esperan, notas < esperan.size());
+        const QStringList esperan = solicitudes_sin_decidir(&notas);
+        QStringList sin_factura;
+        try {
+            if (servicios_fiscales().FE_consultar_comprobante) sin_factura = notas_guardadas_sin_factura();
+        } catch (const ErrorBrisolvek& error) {
+            registrar(QStringLiteral("ER VTA008 - ") + DB_Functions::detalle_error(error), "E");
+        }
+        if (!esperan.isEmpty() || !sin_factura.isEmpty()) {
+            consultar = preguntar_consulta_afip(esperan, notas < esperan.size(), sin_factura);
             if (!consultar)
-                registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size()) +
+                registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size() + sin_factura.size()) +
                               QStringLiteral(" comprobante(s) sin respuesta"),
                           "I");
         }
@@ -705,11 +720,21 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             sinRespuesta << QStringLiteral("- ") + nota_sin_comprobante_legible(venta) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
         }
     }
+    // What the tax authority holds of the credit notes settles what a file or an upgrade left
+    // unknown: a stored note without its invoice, and a note whose file could not be read.
+    NotasSegunAfip segun_afip;
+    if (consultar && servicios_fiscales().FE_consultar_comprobante) {
+        segun_afip += asentar_notas_sin_factura();
+        if (!apartados.isEmpty()) segun_afip += asentar_notas_no_guardadas();
+    }
     // The clerk chose to wait: the wait's end is told too.
     informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList(),
                                notasGuardadas, notasNoRegistradas, notasSinRespuesta);
     informar_no_guardadas(noGuardadas, notasNoGuardadas);
-    informar_apartados(apartados);
+    informar_apartados(apartados, texto_notas_al_iniciar(segun_afip));
+    if (apartados.isEmpty() && !segun_afip.vacio())
+        informar(texto_notas_al_iniciar(segun_afip), segun_afip.sin_saber.isEmpty() ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion,
+                 QStringLiteral("Nota de crédito electrónica"));
     return guardadas;
 }
 

@@ -452,6 +452,12 @@ TEST(ComprobanteUnico, LaBaseNoAdmiteDosVentasConUnComprobanteYConservaLasAnteri
     EXPECT_TRUE(log.contains(QStringLiteral("Las ventas guardadas con ID ") + ids[1] + QStringLiteral(";; ") + ids[4] + repiten)) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Las ventas guardadas con ID ") + ids[3] + repiten)) << log.toStdString();
     EXPECT_EQ(log.count(repiten), 2) << log.toStdString();
+    // The clerk reads them too, once, by their vouchers.
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    const QString caja = dialogos.llamadas.first().texto;
+    EXPECT_TRUE(caja.contains(QStringLiteral("\n- Factura B 00002-00000007, venta con ID ") + ids[1] + QStringLiteral("\n- Factura B 00002-00000007, venta con ID ") +
+                              ids[4] + QStringLiteral("\n- Factura A 00003-00000012, venta con ID ") + ids[3] + QStringLiteral("\n")))
+        << caja.toStdString();
     const struct {
         const char* caso;
         Venta venta;

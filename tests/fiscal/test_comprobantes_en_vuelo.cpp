@@ -1708,6 +1708,11 @@ Dice que_dice_afip(const QString& texto) {
         {patron("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
         {patron("No se pidió todavía esta nota de crédito: antes se guardó .+"), Dice::NoImpreso},
         {patron("No se pidió esta nota de crédito: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
+        // Notes the service holds that the books lacked, settled before this one is asked.
+        {patron("No se pidió todavía esta nota de crédito: antes se consultó a la AFIP por las notas de crédito que podían acreditar "
+                "la misma factura\\..+"),
+         Dice::NoImpreso},
+        {patron("(?:Se consultó a la AFIP por sus notas de crédito|No se sabe todavía qué factura acredita).+"), Dice::Nada},
         {patron("¿Está seguro de generar una Nota de Crédito por un total de \\$ [\\d.,]+ a favor de .+\\?"), Dice::Nada},
         // A note pending or stored credits its invoice: what is left to credit is less, or nothing.
         {patron("El total de la Nota de Crédito es 0\\."), Dice::Nada},

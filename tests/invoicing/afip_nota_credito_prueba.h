@@ -3,6 +3,7 @@
 // templates, the fake tax-authority server with a ticket it issued, and the fiscal service
 // points filled as the program fills them. Stored electronic invoices to credit.
 #include <QDate>
+#include <QMap>
 #include <memory>
 
 #include "core/ini.h"
@@ -29,8 +30,17 @@ struct TiendaNotaCredito {
         INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("21"));
         afip.emitir_ticket();
         Factura_Electronica::enlazar_solicitudes_afip(Facturacion::servicios_fiscales());
+        actual() = &afip;
     }
-    ~TiendaNotaCredito() { Facturacion::servicios_fiscales() = previos; }
+    ~TiendaNotaCredito() {
+        Facturacion::servicios_fiscales() = previos;
+        actual() = nullptr;
+    }
+    // The fake service of the shop that lives now (none outside one).
+    static ServidorAfipPrueba*& actual() {
+        static ServidorAfipPrueba* servidor = nullptr;
+        return servidor;
+    }
 
     QString log() const { return web.log(); }
     QStringList cajas() const { return web.dialogos.mensajes(); }
@@ -96,10 +106,23 @@ inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura
     c.FE_CAE_fechaVencimiento = QStringLiteral("20250315");
     c.FE_CAE_ID = QStringLiteral("42");
     // The file holds a voucher once: stored again by a later case, the invoice replaces the one
-    // an earlier case left, and the earlier case's notes credit it no more.
-    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_numero = NULL WHERE tipo = 'Nota de Crédito' AND "
+    // an earlier case left. That one is retired under a number of its own, for the books and for
+    // the service alike: the earlier case's notes credit it, no longer the new one.
+    static qlonglong retirada = 100000;
+    ++retirada;
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_numero = ? WHERE tipo = 'Nota de Crédito' AND "
                                               "acredita_letra = ? AND acredita_numero = 42"),
-                               QStringLiteral("internal"), {letra});
+                               QStringLiteral("internal"), {retirada, letra});
+    if (ServidorAfipPrueba* afip = TiendaNotaCredito::actual()) {
+        static const QMap<QString, QString> codigos = {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("6")},
+                                                      {QStringLiteral("C"), QStringLiteral("11")}};
+        for (QString& asociado : afip->asociados) {
+            const QStringList partes = asociado.split(QLatin1Char('/'));
+            if (partes.size() == 3 && partes[0].toLongLong() == 3 && partes[1].toLongLong() == codigos.value(letra).toLongLong() &&
+                partes[2].toLongLong() == 42)
+                asociado = ServidorAfipPrueba::comprobante(partes[0], partes[1], QString::number(retirada));
+        }
+    }
     const QString misma = QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = ? AND FE_CAE_ID = '42'");
     DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (") + misma + QLatin1Char(')'),
                                QStringLiteral("internal"), {letra});

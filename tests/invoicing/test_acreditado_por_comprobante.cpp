@@ -8,6 +8,7 @@
 #include "core/esquema_clientes.h"
 #include "invoicing/nota_credito.h"
 #include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ qint64 insertar(DB_Functions::Transaccion& t, const QString& tipo, const QString
 
 TEST(AcreditadoPorComprobante, LasNotasDeUnaFacturaSeLeenPorSuComprobante) {
     const BasesDemo bases;
+    DialogosGuion dialogos;
     // The layout of before the voucher's columns, and of before the rule of one row per voucher.
     for (const char* sql : {"DROP INDEX IF EXISTS idx_facturas_acredita", "DROP INDEX IF EXISTS idx_facturas_comprobante_afip_unico",
                             "ALTER TABLE Brisolvek_facturas DROP COLUMN acredita_tipo",
@@ -58,6 +60,11 @@ TEST(AcreditadoPorComprobante, LasNotasDeUnaFacturaSeLeenPorSuComprobante) {
     t.confirmar();
 
     Esquema_Clientes::actualizar_esquema();
+    // The clerk is told of the voucher stored twice, by its voucher and the later row.
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas.first().texto.contains(QStringLiteral("\n- Factura B 00003-00000042, venta con ID ") + QString::number(repetida) +
+                                                         QStringLiteral("\n")))
+        << dialogos.llamadas.first().texto.toStdString();
     // Every row of the voucher reads the same credit; the other voucher's row only its own.
     for (const qint64 fila : {factura, repetida}) {
         SCOPED_TRACE(fila);

@@ -24,6 +24,7 @@
 #include "core/internet.h"
 #include "core/log.h"
 #include "invoicing/archivo_venta_pendiente.h"
+#include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
@@ -95,12 +96,22 @@ protected:
     }
     // The service authorises the note and both its answer and the query's are lost: the note
     // waits in its pending file.
-    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno) {
+    void emitir_sin_respuesta(FrmNotadeCredito& d, const QString& lleno, const QString& mitad = QStringLiteral("0")) {
         using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
         t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
         t.web.dialogos.respuestas = {Respuesta::Si};
-        emitir(d, lleno, QStringLiteral("0"));
+        emitir(d, lleno, mitad);
         t.afip.guionWsfe.clear();
+    }
+    // What the notes the service authorised against the invoice B 00003-00000042 credit, in cents.
+    std::int64_t acreditado_en_afip() const {
+        std::int64_t centavos = 0;
+        for (auto it = t.afip.asociados.cbegin(); it != t.afip.asociados.cend(); ++it) {
+            const QStringList factura = it.value().split(QLatin1Char('/'));
+            if (factura.size() == 3 && factura[0].toLongLong() == 3 && factura[1].toLongLong() == 6 && factura[2].toLongLong() == 42)
+                centavos += std::llround(t.afip.autorizados.value(it.key()).impTotal.toDouble() * 100);
+        }
+        return centavos;
     }
     // The one pending file, rewritten with `cambio` made to its contents; its path ("" when
     // there is not one file).
@@ -594,68 +605,240 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
     }
 }
 
-// A note waiting in a file of the previous release's form, which names its invoice by a row ID
-// only (here one a restore has since given to nothing): whether it waits for its answer or was
-// authorised and not stored, it credits no invoice while the tax authority has not said which,
-// no other note is issued meanwhile (the window says why), and the start asks the service's
-// record of it, whose associated voucher is its invoice: stored against it, the invoice's
-// window proposes only what is left.
-TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
-    for (const bool terminada : {false, true}) {
-        SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
+// Whatever a waiting file or an upgrade left of a first note the service authorised (60,50 and
+// 55,25 of an invoice of 121,00 and 110,50), the clerk's press for the whole invoice never takes
+// the service's notes past it: the press first stores or links the note the service holds and
+// stops, the window lowers its boxes to what is left, and the next press credits just that.
+// Waiting files the start cannot read: cut short, emptied, all zeros, of the previous release's
+// form without one of its keys, or set aside in vain (every name it could take is taken). Stored
+// notes without their invoice: an upgrade after a purge, or after an append that left the note's
+// reference on another invoice's row.
+TEST_F(NotaDeCredito, LasNotasDeLaAfipNuncaPasanLaFactura) {
+    const auto contenido = [](const QString& ruta, const std::function<QByteArray(const QByteArray&)>& cambio) {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        const QByteArray nuevo = cambio(archivo.readAll());
+        archivo.close();
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(nuevo);
+    };
+    const auto anterior_sin = [](const char* clave) {
+        return [clave](QJsonObject& o) {
+            o.remove(QStringLiteral("acredita"));
+            o.remove(QString::fromLatin1(clave));
+        };
+    };
+    const auto sin_factura = [](bool otra_fila) {
+        return [otra_fila](qint32 factura) {
+            const QString fila = otra_fila ? QString::number(factura_electronica(QStringLiteral("A"), {{21, 10}})) : QString();
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_tipo = NULL, acredita_letra = NULL, "
+                                                                  "acredita_punto_venta = NULL, acredita_numero = NULL, nro_referencia = ? "
+                                                                  "WHERE tipo = 'Nota de Crédito' AND nro_referencia = ?"),
+                                                   QStringLiteral("internal"), {fila, QString::number(factura)}));
+        };
+    };
+    const struct {
+        const char* caso;
+        std::function<void(const QString&)> archivo;  // the waiting file made unreadable
+        std::function<void(QJsonObject&)> objeto;     // or its contents changed
+        std::function<void(qint32)> guardada;         // or the note stored, and then left without its invoice
+    } casos[] = {
+        {"cortado", [&](const QString& r) { contenido(r, [](const QByteArray& b) { return b.left(b.size() / 2); }); }, {}, {}},
+        {"vacío", [&](const QString& r) { contenido(r, [](const QByteArray&) { return QByteArray(); }); }, {}, {}},
+        {"ceros", [&](const QString& r) { contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); }); }, {}, {}},
+        {"anterior sin artículos", {}, anterior_sin("items"), {}},
+        {"anterior sin su comprobante", {}, anterior_sin("comprobante_afip"), {}},
+        {"anterior sin su cabecera", {}, anterior_sin("cabecera"), {}},
+        {"anterior sin su versión", {}, anterior_sin("version"), {}},
+        {"no se pudo apartar",
+         [&](const QString& r) {
+             contenido(r, [](const QByteArray& b) { return QByteArray(b.size(), '\0'); });
+             for (int n = 1; n < 100; ++n) {
+                 QFile ocupado(r + QStringLiteral(".apartado") + (n == 1 ? QString() : QLatin1Char('.') + QString::number(n)));
+                 ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+             }
+         },
+         {}, {}},
+        {"guardada tras una purga", {}, {}, sin_factura(false)},
+        {"guardada tras anexar", {}, {}, sin_factura(true)},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto primera = abrir(factura);
+        if (caso.guardada) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            emitir(*primera, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            ASSERT_EQ(primera->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+            caso.guardada(factura);
+        } else {
+            emitir_sin_respuesta(*primera, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            const QStringList archivos = archivos_ventas_pendientes();
+            ASSERT_EQ(archivos.size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+            if (caso.archivo) caso.archivo(archivos.first());
+            else ASSERT_FALSE(cambiar_pendiente(caso.objeto).isEmpty());
+            // The start keeps it aside (or tries to) and stores nothing of it.
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            guardar_ventas_pendientes(true);
+        }
+        ASSERT_EQ(acreditado_en_afip(), 6050 + 5525);
+
+        // The whole invoice, as the window proposed it before.
+        auto d = abrir(factura);
+        const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*d, QStringLiteral("121"), QStringLiteral("110,50"));
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(acreditado_en_afip(), 6050 + 5525);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        ASSERT_FALSE(t.cajas().isEmpty());
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("nota de crédito B 00003-"))) << t.cajas().last().toStdString();
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("factura B 00003-00000042"))) << t.cajas().last().toStdString();
+        EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Generar Nota de Crédito"));
+        // What is left, and no more, is what the next press asks.
+        EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("60,50"));
+        EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("55,25"));
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        hijo<QPushButton>(*d, "Command_notadecredito")->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(acreditado_en_afip(), 12100 + 11050);
+        // Every note the service holds is in the books once (the window's last reading of them says so).
+        EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
+        for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
+    }
+}
+
+// At the start of a shop that invoices electronically, what the tax authority holds settles
+// what a file or an upgrade could not: a waiting note whose file is emptied is set aside, and
+// the box that says so names the note the service holds and the invoice it credits (stored
+// now from its record); a stored note without its invoice takes the one the record names, and
+// the clerk reads which. Either way the invoice's window proposes only what is left.
+TEST_F(NotaDeCredito, AlIniciarLaAfipNombraLasNotasQueLosLibrosNoTienen) {
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), En_Vuelo::kModeloElectronico);
+    for (const bool guardada : {false, true}) {
+        SCOPED_TRACE(guardada ? "guardada sin su factura" : "archivo vacío");
         const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
         auto d = abrir(factura);
-        if (terminada) {
-            // Authorised, and the store refused: the note waits finished.
-            std::optional<BaseTomadaPorOtroPrograma> otro;
-            QTimer::singleShot(0, [&] { otro.emplace(); });
-            t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
-            otro.reset();
+        if (guardada) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            emitir(*d, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET acredita_tipo = NULL, acredita_letra = NULL, "
+                                                                  "acredita_punto_venta = NULL, acredita_numero = NULL WHERE tipo = "
+                                                                  "'Nota de Crédito' AND nro_referencia = ?"),
+                                                   QStringLiteral("internal"), {QString::number(factura)}));
         } else {
-            emitir_sin_respuesta(*d, QStringLiteral("60,50"));
+            emitir_sin_respuesta(*d, QStringLiteral("60,50"), QStringLiteral("55,25"));
+            const QStringList archivos = archivos_ventas_pendientes();
+            ASSERT_EQ(archivos.size(), 1);
+            QFile vacio(archivos.first());
+            ASSERT_TRUE(vacio.open(QIODevice::WriteOnly | QIODevice::Truncate));
         }
-        ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
-                         objeto.remove(QStringLiteral("acredita"));
-                         QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
-                         cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
-                         objeto[QStringLiteral("cabecera")] = cabecera;
-                     }).isEmpty());
-        FacturaAcreditada f = leer_factura_acreditada(factura);
-        leer_acreditado(f);
-        EXPECT_TRUE(f.acreditado.isEmpty());
-        EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
-        if (terminada) {
-            // The window refuses another note, and says why, before anything is asked.
-            const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
-            auto otra = abrir(factura);
-            t.web.dialogos.llamadas.clear();
-            t.web.dialogos.respuestas = {Respuesta::Si};
-            emitir(*otra, QStringLiteral("10"), QStringLiteral("0"));
-            EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
-            EXPECT_TRUE(t.cajas().join(QLatin1Char('|')).contains(QStringLiteral("antes hay que saber por la AFIP qué factura acredita")))
-                << t.cajas().join(QLatin1Char('|')).toStdString();
-        }
+        const QString nota = QStringLiteral("nota de crédito B 00003-") + QString::number(t.afip.autorizados.size()).rightJustified(8, QLatin1Char('0'));
+        t.web.dialogos.llamadas.clear();
         t.web.dialogos.respuestas = {Respuesta::Si};
         guardar_ventas_pendientes(true);
-        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
-                                                "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
-                  QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
+        // Asking the service may take long: the clerk is asked first where the start knows it will.
+        ASSERT_EQ(t.cajas().size(), guardada ? 2 : 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        if (guardada)
+            EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("De estas notas de crédito guardadas no se sabe qué factura acreditan; lo dice "
+                                                                    "la AFIP:\n- la ") + nota + QStringLiteral(", guardada sin su factura\n\n")))
+                << t.cajas().first().toStdString();
+        const QString caja = t.cajas().last();
+        EXPECT_TRUE(caja.contains(QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- la ") + nota +
+                                  (guardada ? QStringLiteral(", guardada sin su factura: según la AFIP acredita la factura B 00003-00000042.")
+                                            : QStringLiteral(" de la factura B 00003-00000042, que la AFIP autorizó con el CAE "))))
+            << caja.toStdString();
+        if (!guardada) EXPECT_TRUE(caja.startsWith(QStringLiteral("Estos comprobantes esperaban guardarse"))) << caja.toStdString();
         auto despues = abrir(factura);
         EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
-        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
+        EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("55,25"));
+        // Settled, a later start has nothing more to ask.
+        t.web.dialogos.llamadas.clear();
+        guardar_ventas_pendientes(true);
+        EXPECT_TRUE(t.cajas().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+        for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
     }
+}
+
+// A note waiting in a file of the previous release's form, which names its invoice by a row ID
+// only (here one a restore has since given to nothing): whether it waits for its answer or was
+// authorised and not stored, it credits no invoice while the tax authority has not said which.
+// Until then the window proposes nothing and says it must first ask the service; its press, or
+// the start, asks the service's record of it, whose associated voucher is its invoice: stored
+// against it, and nothing else asked in that press, the invoice's window proposes only what
+// is left.
+TEST_F(NotaDeCredito, UnaNotaDeUnArchivoAnteriorSeAsientaPorSuComprobanteAsociado) {
+    for (const bool terminada : {false, true})
+        for (const bool por_la_ventana : {true, false}) {
+            SCOPED_TRACE(terminada ? "autorizada y sin guardar" : "sin respuesta");
+            SCOPED_TRACE(por_la_ventana ? "al presionar" : "al iniciar");
+            const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+            auto d = abrir(factura);
+            if (terminada) {
+                // Authorised, and the store refused: the note waits finished.
+                std::optional<BaseTomadaPorOtroPrograma> otro;
+                t.afip.alRecibirWsfe = [&](const QString& operacion) {
+                    if (operacion == QLatin1String("FECAESolicitar")) otro.emplace();
+                };
+                t.web.dialogos.respuestas = {Respuesta::Si};
+                emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+                t.afip.alRecibirWsfe = nullptr;
+                otro.reset();
+            } else {
+                emitir_sin_respuesta(*d, QStringLiteral("60,50"));
+            }
+            ASSERT_FALSE(cambiar_pendiente([](QJsonObject& objeto) {
+                             objeto.remove(QStringLiteral("acredita"));
+                             QJsonArray cabecera = objeto.value(QStringLiteral("cabecera")).toArray();
+                             cabecera[columnas_cabecera().indexOf(QStringLiteral("nro_referencia"))] = QStringLiteral("999999");
+                             objeto[QStringLiteral("cabecera")] = cabecera;
+                         }).isEmpty());
+            FacturaAcreditada f = leer_factura_acreditada(factura);
+            leer_acreditado(f);
+            EXPECT_TRUE(f.acreditado.isEmpty());
+            EXPECT_EQ(f.notas_sin_comprobante.size(), terminada ? 1 : 0);
+            const QString numero = QString::number(t.afip.autorizados.size()).rightJustified(8, QLatin1Char('0'));
+            const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+            auto otra = abrir(factura);
+            // What it will not issue is not proposed.
+            EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QString());
+            EXPECT_EQ(texto(*otra, "Text_iva_mitad"), QString());
+            EXPECT_EQ(rotulo(*otra, "Label_acreditado"),
+                      QStringLiteral("Antes hay que consultar a la AFIP la nota de crédito B 00003-") + numero + QStringLiteral(": presione Emitir."));
+            t.web.dialogos.llamadas.clear();
+            t.web.dialogos.respuestas = {Respuesta::Si};
+            if (por_la_ventana) {
+                hijo<QPushButton>(*otra, "Command_notadecredito")->click();
+                EXPECT_NE(otra->result(), QDialog::Accepted);
+                ASSERT_EQ(t.cajas().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+                EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("No se pidió todavía esta nota de crédito: antes se consultó a la AFIP")))
+                    << t.cajas().first().toStdString();
+                EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("nota de crédito B 00003-") + numero)) << t.cajas().first().toStdString();
+                EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Generar Nota de Crédito"));
+                // Now known, what is left is proposed.
+                EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QStringLiteral("60,50"));
+                EXPECT_EQ(texto(*otra, "Text_iva_mitad"), QStringLiteral("110,50"));
+            } else {
+                guardar_ventas_pendientes(true);
+            }
+            EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas);
+            EXPECT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero FROM "
+                                                    "Brisolvek_facturas WHERE tipo = 'Nota de Crédito' ORDER BY id DESC LIMIT 1")),
+                      QString::number(factura) + QStringLiteral("|Factura|B|3|42"));
+            auto despues = abrir(factura);
+            EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
+            EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("110,50"));
+        }
 }
 
 // A note the tax authority authorised while its answer was lost waits in its file, which is then
 // damaged: the start keeps it aside and it is counted no more. While the kept-aside file names
 // the invoice's voucher, however else it is damaged, the window asks no other note of that
 // invoice and says why; another invoice's notes go on. Once the file is gone (the clerk has
-// resolved it), the invoice's notes go on too.
+// resolved it), the invoice's notes go on too, after the note the service holds is stored.
 TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
-    // The authorised note stays out of the books: its file could not be stored.
-    notas_propias = true;
     const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
     const struct {
         const char* caso;
@@ -704,8 +887,20 @@ TEST_F(NotaDeCredito, UnaNotaApartadaDetieneLasNotasDeSuFactura) {
         emitir(*de_otra, QStringLiteral("10"), QStringLiteral("0"));
         EXPECT_EQ(de_otra->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
 
+        // Gone, the file stops nothing: the service's last note number tells the note it held,
+        // whose record is stored before any other note of its letter is asked.
         ASSERT_TRUE(QFile::remove(apartado));
         auto resuelta = abrir(factura);
+        const int antes = t.llamadas(QStringLiteral("FECAESolicitar"));
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*resuelta, QStringLiteral("100"), QStringLiteral("0"));
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), antes);
+        EXPECT_NE(resuelta->result(), QDialog::Accepted);
+        ASSERT_EQ(t.cajas().size(), 2);
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("de la factura B 00003-00000042, que la AFIP autorizó con el CAE ")))
+            << t.cajas().last().toStdString();
+        EXPECT_EQ(texto(*resuelta, "Text_iva_lleno"), QStringLiteral("60,50"));
         t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
         emitir(*resuelta, QStringLiteral("10"), QStringLiteral("0"));
         EXPECT_EQ(resuelta->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
@@ -745,6 +940,8 @@ TEST_F(NotaDeCredito, OtraNotaDeLaMismaFacturaMientrasLaAnteriorEspera) {
     EXPECT_EQ(t.cajas().last(), QStringLiteral("No se pidió todavía esta nota de crédito: antes se guardó la nota de crédito B 00003-00000001, "
                                                "como se indicó. Revise lo que queda por acreditar de la factura y presione otra vez para "
                                                "pedirla; si es la misma nota de crédito que se guardó, no la pida de nuevo."));
+    // Said by the credit note's window, not by the invoice's.
+    EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Generar Nota de Crédito"));
     EXPECT_EQ(rotulo(*segunda, "Label_de_IVA_LLENO"), QStringLiteral("de $60,50"));
 
     t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
@@ -913,7 +1110,8 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
         if (c.punto) {
             ASSERT_TRUE(DB_Functions::ejecutar_sql(
                 QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, "
-                               "FE_CAE_ID, Total) VALUES (9, '20260101', 'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7)"),
+                               "FE_CAE_ID, Total, acredita_tipo, acredita_letra, acredita_punto_venta, acredita_numero) VALUES (9, '20260101', "
+                               "'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7, 'Factura', 'B', 3, 99999)"),
                 QStringLiteral("internal"), {QString::fromLatin1(c.punto), otra, QString::fromLatin1(c.numero).arg(numero)}));
         }
         auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 10644.70}}));
