@@ -9,6 +9,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/servicios_afip.h"
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/asiento_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
@@ -35,6 +36,10 @@ QString la_nota(const QString& letra, const QString& punto, qint64 numero) {
     return En_Vuelo::el_comprobante(nota);
 }
 
+// The environment configured now as the voucher column keeps it (1 testing, 0 production): the
+// service asked is that one's, and the other's numbers are apart.
+QString ambiente_configurado() { return Internet_functions::modo_produccion() ? QStringLiteral("0") : QStringLiteral("1"); }
+
 // A query on the customer database, read whole. Throws ErrorBrisolvek when it cannot be read.
 DB_Functions::Filas leer_ventas(const QString& sql, const DB_Functions::Parametros& parametros) {
     DB_Functions::Conexion conexion;
@@ -49,8 +54,8 @@ DB_Functions::Filas filas_sin_factura(const QString& letra) {
     const QString sql = QStringLiteral("SELECT ID, letra, Puntoventa, FE_CAE_ID, FE_CAE_numero FROM Brisolvek_facturas WHERE ") +
                         kColumnaAcreditaNumero + QStringLiteral(" IS NULL AND IFNULL(") + kColumnaAcreditaTipo +
                         QStringLiteral(", '') <> ? AND tipo = 'Nota de Crédito' AND IFNULL(FE_CAE_numero, '') <> '' AND ") +
-                        sql_numero_afip_de(QString()) + QStringLiteral(" > 0") +
-                        (letra.isEmpty() ? QString() : QStringLiteral(" AND ") + sql_letra_de(QString()) + QStringLiteral(" = upper(trim(?))")) +
+                        sql_numero_afip_de(QString()) + QStringLiteral(" > 0 AND ") + sql_homologacion_de(QString()) + QStringLiteral(" = ") +
+                        ambiente_configurado() + (letra.isEmpty() ? QString() : QStringLiteral(" AND ") + sql_letra_de(QString()) + QStringLiteral(" = upper(trim(?))")) +
                         QStringLiteral(" ORDER BY ID");
     DB_Functions::Parametros parametros{kSinFacturaSegunAfip};
     if (!letra.isEmpty()) parametros << letra;
@@ -65,7 +70,8 @@ qint64 mayor_nota_guardada(const QString& punto, const QString& letra) {
         leer_ventas(QStringLiteral("SELECT MAX(") + sql_numero_afip_de(QString()) +
                         QStringLiteral(") FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND IFNULL(FE_CAE_numero, '') <> '' AND ") +
                         sql_numero_afip_de(QString()) + QStringLiteral(" > 0 AND letra = upper(trim(?)) AND ") + sql_punto_de(QString()) +
-                        QStringLiteral(" = CAST(trim(?) AS INTEGER)"),
+                        QStringLiteral(" = CAST(trim(?) AS INTEGER) AND ") + sql_homologacion_de(QString()) + QStringLiteral(" = ") +
+                        ambiente_configurado(),
                     {letra, punto});
     return filas.cantidad_filas() > 0 ? filas.valor(0, 0).toLongLong() : 0;
 }
@@ -77,13 +83,15 @@ QSet<qint64> numeros_en_espera(const QString& punto, const QString& letra) {
     const QString codigo = codigo_nota_credito(letra);
     for (const auto& [ruta, p] : En_Vuelo::pendientes_legibles()) {
         if (p.afip) {
-            if (p.afip->tipo.toInt() == codigo.toInt() && mismo_punto_de_venta(p.afip->punto_de_venta, punto))
+            if (p.afip->tipo.toInt() == codigo.toInt() && mismo_punto_de_venta(p.afip->punto_de_venta, punto) &&
+                p.afip->homologacion != Internet_functions::modo_produccion())
                 numeros << p.afip->numero.trimmed().toLongLong();
             continue;
         }
         if (!p.imprimiendo && En_Vuelo::es_nota_de_credito(columna(p.venta, "tipo").toString()) &&
             columna(p.venta, "letra").toString().trimmed().compare(letra.trimmed(), Qt::CaseInsensitive) == 0 &&
-            mismo_punto_de_venta(columna(p.venta, "Puntoventa"), punto) && !p.venta.cae().isEmpty())
+            mismo_punto_de_venta(columna(p.venta, "Puntoventa"), punto) && !p.venta.cae().isEmpty() &&
+            de_homologacion(p.venta) != Internet_functions::modo_produccion())
             numeros << columna(p.venta, "FE_CAE_ID").toString().trimmed().toLongLong();
     }
     return numeros;
@@ -132,7 +140,7 @@ VentaArmada nota_del_registro(const QString& punto, const QString& letra, qint64
                               const ClaveComprobante& acredita) {
     const IvaNotaCredito iva = leer_iva_nota_credito();
     std::optional<FacturaAcreditada> factura;
-    if (const std::optional<qint64> id = id_de_comprobante(acredita)) {
+    if (const std::optional<qint64> id = id_de_comprobante(acredita, !Internet_functions::modo_produccion())) {
         factura = leer_factura_acreditada(static_cast<qint32>(*id));
         calcular_maximos(*factura, iva);
         if (!factura->encontrada) factura.reset();
@@ -347,7 +355,7 @@ NotasSegunAfip asentar_notas_no_guardadas() {
     const auto& ultimo_de = servicios_fiscales().FE_ultimo_autorizado;
     if (!ultimo_de) return resultado;
     const QString punto = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed();
-    for (const QString letra : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+    for (const QString& letra : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         QString causa;
         const std::optional<qint64> ultimo = ultimo_de(codigo_nota_credito(letra), causa);
         if (!ultimo) {

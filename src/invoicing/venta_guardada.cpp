@@ -567,8 +567,13 @@ void acreditar_nota_guardada(qint64 id, const ClaveComprobante& clave) {
     Transaccion transaccion(kInternal);
     if (clave.valida()) {
         guardar_acreditado(transaccion, static_cast<qint32>(id), clave);
-        const QString factura =
-            DB_Functions::texto_o_vacio(transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(clave)).value(0).value(0));
+        // The note credits an invoice of its own environment, the one the service was asked of.
+        const QVariant homologacion =
+            transaccion.filas(QStringLiteral("SELECT ") + sql_homologacion_de(QString()) + QStringLiteral(" FROM Brisolvek_facturas WHERE ID = ?"), {id})
+                .value(0)
+                .value(0);
+        const QString factura = DB_Functions::texto_o_vacio(
+            transaccion.filas(sql_id_de_comprobante(), valores_del_comprobante(clave, homologacion.toLongLong() != 0)).value(0).value(0));
         transaccion.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET nro_referencia = ? WHERE ID = ?"), {factura, id});
     } else {
         // Asked, the service names no invoice of it: it is not asked again.
