@@ -4,8 +4,8 @@
 // patterns ("dd/mm/yyyy", "hh:nn:ss") and the named formats "General Number", "Fixed",
 // "Standard", "Percent", "Short Date", "Long Date", "Short Time", "Long Time". A text the
 // pattern cannot read (a word under a number pattern) is shown as it is. Without a format a
-// number text is shown free of the binary arithmetic's noise (Numeros::texto_mostrado);
-// the cell keeps its text.
+// number text is shown with every digit it has, free only of the binary arithmetic's noise in
+// a double's fifteen digits (Numeros::texto_mostrado); the cell keeps its text.
 #include <QString>
 #include <QStringView>
 

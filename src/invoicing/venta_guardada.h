@@ -77,7 +77,7 @@ struct DatosItem {
 // A sale ready to store: the bound values of every row, in column order, and what it replaces.
 struct VentaArmada {
     QVariantList cabecera;     // the 33 header columns, nro_ticket to FE_alicuotas
-    QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
+    QList<QVariantList> items; // per line, the 13 item columns Proveedor to Precio_final_exacto
     VentaReemplazada reemplaza;
     ClaveComprobante acredita;  // a credit note's invoice (DatosCabecera::acredita)
 
@@ -98,10 +98,10 @@ public:
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
-// existed lacks (Recargo, Simulado, Sin_detalle and FE_alicuotas; Unidades_por_precio): such a
-// sale stores them as Null.
+// existed lacks (Recargo, Simulado, Sin_detalle and FE_alicuotas; Unidades_por_precio and
+// Precio_final_exacto, the line amount's exact text): such a sale stores them as Null.
 inline constexpr int kCabeceraAgregadas = 4;
-inline constexpr int kItemsAgregadas = 1;
+inline constexpr int kItemsAgregadas = 2;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
 
