@@ -42,6 +42,7 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/facsimil_fe.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/qr_afip.h"
@@ -463,6 +464,15 @@ TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
         EXPECT_EQ(etiqueta("ImpIVA"), caso.iva) << "etapa: pedido a la AFIP (ImpIVA)";
         EXPECT_EQ(etiqueta("ImpNeto") + etiqueta("ImpIVA"), caso.centavos) << "etapa: pedido a la AFIP (neto + IVA)";
         revisar_venta_guardada(caso, "Factura", caso.centavos);
+        // The facsimile made again from the stored sale has the lines of the one issued from the cart.
+        const qint32 id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' ORDER BY id DESC")).toInt();
+        QFile::copy(Carpetas::ruta_instalacion(t("factura.install")), Carpetas::ruta_programa(t("factura.html")));
+        // Line by line, so that each line's figures are compared.
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET Sin_detalle = 0 WHERE id = ?"), t("Internal"), {id}));
+        const auto emitido = Impresora_Fiscal::armar_facsimil_FE(caja.grilla, id, 1, 0, true, false, t("DNI"), QString());
+        const auto rehecho = Impresora_Fiscal::armar_facsimil_FE(nullptr, id, 1, 0, true, true, t("DNI"), QString());
+        ASSERT_TRUE(emitido && rehecho) << "etapa: facsímil";
+        EXPECT_EQ(rehecho->lineas.toStdString(), emitido->lineas.toStdString()) << "etapa: facsímil rehecho de la venta guardada";
         ASSERT_TRUE(qr.startsWith(Internet_functions::kUrlPaginaQr)) << "etapa: QR";
         const QString datos = QString::fromLatin1(QByteArray::fromBase64(qr.mid(Internet_functions::kUrlPaginaQr.size()).toLatin1()));
         const QRegularExpressionMatch importe = QRegularExpression(t("\"importe\":([0-9.]+)")).match(datos);
