@@ -37,7 +37,7 @@ Pantallas calcular_pantallas(const QString& precio, const QString& unidades, con
     if (unidad) p.precio_unidad = {unidad->redondeado + QStringLiteral(" c/u"), unidad->ayuda};
     if (unidad && mayor_que_cero(cantidad)) {
         // What the cart will charge for the line: its amount, rounded to cents.
-        const QString importe = texto_importe_linea(Numeros::a_numero(cantidad), unidad->numero);
+        const QString importe = texto_importe_linea(cantidad, unidad->retenido);
         // An amount no price carries shows none: the add refuses it, saying why.
         if (const auto exacto = Numeros::Importe::leer(importe); exacto && Numeros::cabe_en_un_precio(exacto->a_double()))
             p.total = {exacto->a_centavos().texto_dinero(), importe};
@@ -48,7 +48,7 @@ Pantallas calcular_pantallas(const QString& precio, const QString& unidades, con
 std::optional<QString> rechazo_importe_agregar(const ListGrid& carrito, const ArticuloAgregar& a) {
     const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, lo_que_toma(a.unidades));
     if (!unidad) return std::nullopt;
-    const QString importe = texto_importe_linea(Numeros::a_numero_o_cero(lo_que_toma(a.agregar)), unidad->numero);
+    const QString importe = texto_importe_linea(lo_que_toma(a.agregar), unidad->retenido);
     const std::optional<Numeros::Importe> exacto = Numeros::Importe::leer(importe);
     const auto rechazo = [&](const QString& que, const QString& cifra) {
         return QStringLiteral("No se agregó nada al carrito: ") + motivo_cifra_grande(que, cifra) +
@@ -85,13 +85,12 @@ QString rechazo_cantidad_agregar() {
 }
 
 QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
-    double precio = 0;
-    if (const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, a.unidades)) precio = unidad->numero;
-    const double cantidad = Numeros::a_numero_o_cero(a.agregar);
+    QString precio = QStringLiteral("0");
+    if (const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, a.unidades)) precio = unidad->retenido;
     return {a.agregar,
             a.descripcion,
-            Numeros::texto_numero(precio),
-            texto_importe_linea(cantidad, precio),
+            precio,
+            texto_importe_linea(a.agregar, precio),
             Numeros::texto_numero(a.iva),
             a.id,
             a.ganancia,

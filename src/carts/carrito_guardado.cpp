@@ -11,6 +11,7 @@
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
 #include "core/errores.h"
+#include "core/esquema_clientes.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -99,12 +100,23 @@ Cabecera leer_cabecera(const QString& id) {
     return {factor, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
 }
 
-// a ÷ b as the cart held it. A stored amount keeps 15 significant digits, so a quotient that
-// does not come out exact is sure to 13 of them.
+// The figure with the fewest decimals that, times `b`, gives `a` exactly as that product was
+// formed (twelve decimals): the cart's own figure out of an exact stored one; nullopt when none.
+std::optional<Numeros::Importe> factor_exacto(const Numeros::Importe& a, const Numeros::Importe& b) {
+    const Numeros::Importe q = a.dividido(b);
+    for (int decimales = 0; decimales <= Numeros::Importe::kDecimales; ++decimales) {
+        const Numeros::Importe candidato = q.redondeado_par(decimales);
+        if (candidato * b == a) return candidato;
+    }
+    return std::nullopt;
+}
+
+// a ÷ b as the cart held it: the exact factor when there is one; else a stored amount of an
+// earlier release, which keeps 15 significant digits, so a quotient that does not come out
+// exact is sure to 13 of them.
 Numeros::Importe cociente(const Numeros::Importe& a, const Numeros::Importe& b) {
-    bool exacto = false;
-    const Numeros::Importe q = a.dividido(b, &exacto);
-    return exacto ? q : q.con_cifras(13);
+    if (const auto exacto = factor_exacto(a, b)) return *exacto;
+    return a.dividido(b).con_cifras(13);
 }
 
 // The cart's line amount from the stored one, which is that line times the factor kept to 15
@@ -206,6 +218,10 @@ std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, con
     try {
         const double cantidad = numero(campo(0));
         const double total = numero(campo(2));
+        // The line amount as it was stored: its exact text where the row keeps one (then the
+        // factor comes out exactly), else the number column's fifteen digits.
+        const std::optional<Numeros::Importe> exacto =
+            campo(11).isNull() ? std::nullopt : Numeros::importe_guardado(campo(2), campo(11));
         const double costo = numero(campo(9));
         const double unitario = total / cantidad;
         auto diagnostico = [](const char* nombre, const QVariant& valor, double n) {
@@ -218,7 +234,8 @@ std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, con
         if (cantidad == 0 || !std::isfinite(unitario)) return std::nullopt;
         // The cart's own line amount and unit price, the factor taken out exactly and nothing
         // rounded again: the cart charges what it showed when it was saved.
-        const Numeros::Importe importe = importe_de_la_linea(Numeros::Importe::de_double(total), factor);
+        const std::optional<Numeros::Importe> linea_exacta = exacto ? factor_exacto(*exacto, factor) : std::nullopt;
+        const Numeros::Importe importe = linea_exacta ? *linea_exacta : importe_de_la_linea(Numeros::Importe::de_double(total), factor);
         const Numeros::Importe precio = cociente(importe, Numeros::Importe::de_double(cantidad));
         const QStringList celdas = {Numeros::texto_numero(cantidad),
                                     articulo,
@@ -292,7 +309,8 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
     // Lines that share an offset (carts merged into one) come in the order they were stored.
     const QString sql = QStringLiteral(
         "SELECT cantidad, descripcion, precio_final, iva, proveedor, codigo, descripcion_nueva, ganancia, descuento, costo_siva, "
-        "Unidades_por_precio FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
+        "Unidades_por_precio, ") + Esquema_Clientes::kColumnaPrecioFinalExacto +
+        QStringLiteral(" FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
     General_Functions::escribir_log(sql + QStringLiteral(" [") + id_factura + QStringLiteral("]"), QStringLiteral("Q"));
     const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, DB_Functions::kSelectorClientes, {id_factura.toLongLong()});
     QStringList ausentes;

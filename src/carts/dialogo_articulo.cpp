@@ -66,7 +66,7 @@ FilaListas leer_fila_listas(const frmMain& ventana) {
     // The price the panel worked out, never what one of its boxes holds.
     const Tab_Listas::PrecioPanel precio = listas->panel() ? listas->panel()->precio() : Tab_Listas::precio_sin_articulo();
     if (precio.valido) {
-        f.precio = Numeros::texto_numero(precio.precio_item);
+        f.precio = precio.precio_item_exacto.isEmpty() ? Numeros::texto_numero(precio.precio_item) : precio.precio_item_exacto;
         f.ganancia = precio.ganancia;
         f.descuento = precio.descuento;
         f.descuento_cliente = precio.descuento_cliente;
@@ -152,12 +152,9 @@ void DialogoArticulo::cargar_marco() {
     Text_pventa->setText(fila.precio);
     // A price that is not a number is shown as it is.
     Text_pventa_display->setText(fila.precio);
-    if (Numeros::es_numerico(fila.precio)) {
-        try {
-            Text_pventa_display->setText(Tab_Listas::redondear_precio(Numeros::a_numero(fila.precio)));
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
+    // Shown as the shop shows a price (unrounded: three decimals of the exact figure).
+    if (const std::optional<PrecioUnidad> unidad = precio_por_unidad(fila.precio, QStringLiteral("1")))
+        Text_pventa_display->setText(unidad->redondeado);
 }
 
 void DialogoArticulo::aviso_dolar() {

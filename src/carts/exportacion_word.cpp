@@ -22,6 +22,13 @@ double numero_celda(const QString& texto, const char* que, int fila) {
     return Numeros::a_numero(texto);
 }
 
+// The same cell as the exact figure its text reads (every digit a line amount carries).
+Numeros::Importe cifra_celda(const QString& texto, const char* que, int fila) {
+    const double valor = numero_celda(texto, que, fila);
+    if (const std::optional<Numeros::Importe> exacta = Numeros::Importe::leer(texto)) return *exacta;
+    return Numeros::Importe::de_double(valor);
+}
+
 // The unit price a line prints beside its amount (cents): the price with the sale's factor
 // to cents when the quantity times it gives the amount, else the price the amount really
 // charged per unit.
@@ -58,9 +65,9 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
         const double cantidad = numero_celda(l.cantidad, "la cantidad", int(i));
         // The count the cart's "Cant. Art.:" shows: a line of 0,5 kg counts 0,5, never 0.
         c.articulos += cantidad;
-        cantidades << Numeros::Importe::de_double(cantidad);
-        precios << Numeros::Importe::de_double(numero_celda(l.precio, "el precio unitario", int(i))) * por;
-        importes << Numeros::Importe::de_double(numero_celda(l.importe, "el importe", int(i)));
+        cantidades << cifra_celda(l.cantidad, "la cantidad", int(i));
+        precios << cifra_celda(l.precio, "el precio unitario", int(i)) * por;
+        importes << cifra_celda(l.importe, "el importe", int(i));
         suma += importes.last();
     }
     // One total, rounded once; the lines share it to the cent.

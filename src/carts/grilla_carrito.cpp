@@ -80,6 +80,17 @@ QString texto_importe_linea(double cantidad, double precio) {
     }
 }
 
+QString texto_importe_linea(const QString& cantidad, const QString& precio) {
+    const std::optional<Numeros::Importe> q = Numeros::Importe::leer(cantidad), p = Numeros::Importe::leer(precio);
+    if (q && p) {
+        try {
+            return (*q * *p).texto();
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return texto_importe_linea(Numeros::a_numero_o_cero(cantidad), Numeros::a_numero_o_cero(precio));
+}
+
 QString motivo_cifra_grande(const QString& que, const QString& cifra) {
     return QStringLiteral("%1 (%2) ").arg(que, cifra) + Numeros::texto_demasiadas_cifras();
 }
@@ -166,7 +177,7 @@ void recalcular_totales_carrito(ListGrid& g, QLabel& total) {
         if (!Numeros::es_numerico(precio) || !Numeros::es_numerico(cantidad)) continue;
         const double importe = Numeros::a_numero(precio) * Numeros::a_numero(cantidad);
         if (!std::isfinite(importe)) continue;
-        g.SetCellText(i, kColImporte, texto_importe_linea(Numeros::a_numero(cantidad), Numeros::a_numero(precio)));
+        g.SetCellText(i, kColImporte, texto_importe_linea(cantidad, precio));
     }
     g.SetRedraw(true);
     mostrar_total_carrito(g, total);

@@ -25,6 +25,9 @@ void preparar_grilla_carrito(ListGrid& grilla);
 // A line's amount: quantity × unit price worked exactly from the numbers' plain texts, as
 // plain number text, unrounded ("104855,125" for 12,5 × 8388,41).
 QString texto_importe_linea(double cantidad, double precio);
+// The same from the cells' texts, every digit they carry (a price held with all its decimals);
+// a text that is no plain number counts as the number it reads as, else 0.
+QString texto_importe_linea(const QString& cantidad, const QString& precio);
 
 // Why a figure the cart would form is refused, the add dialog's reason: "<que> (<cifra>)
 // tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande".

@@ -127,7 +127,7 @@ void sumar_cantidad(ListGrid& g, int fila, double cantidad) {
     const Numeros::Importe anterior = Numeros::Importe::leer(g.CellText(fila, kColCantidad)).value_or(Numeros::Importe());
     const QString nueva = (anterior + Numeros::Importe::de_double(cantidad)).texto();
     g.SetCellText(fila, kColCantidad, nueva);
-    g.SetCellText(fila, kColImporte, texto_importe_linea(Numeros::a_numero(nueva), Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
+    g.SetCellText(fila, kColImporte, texto_importe_linea(nueva, g.CellText(fila, kColPrecio)));
     g.Refresh();
 }
 

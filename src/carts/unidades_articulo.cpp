@@ -1,6 +1,7 @@
 #include "carts/unidades_articulo.h"
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -74,11 +75,20 @@ std::optional<PrecioUnidad> precio_por_unidad(const QString& precio, const QStri
     const double cociente = Numeros::a_numero(precio) / u;
     PrecioUnidad p;
     try {
-        p.redondeado = Tab_Listas::redondear_precio(cociente);
+        const Tab_Listas::ReglaRedondeo regla(Tab_Listas::AjustesRedondeo::leer());
+        p.redondeado = regla.aplicar(cociente);
+        p.numero = Numeros::a_numero_o_cero(p.redondeado);
+        p.retenido = Numeros::texto_numero(p.numero);
+        const std::optional<Numeros::Importe> exacto = Numeros::Importe::leer(precio), divisor = Numeros::Importe::leer(unidades);
+        if (regla.sin_redondeo() && exacto && divisor && !divisor->es_cero()) {
+            const Numeros::Importe q = exacto->dividido(*divisor);
+            p.retenido = q.texto();
+            p.redondeado = q.texto_fijo(3);
+            p.numero = q.a_double();
+        }
     } catch (const ErrorBrisolvek&) {
         return std::nullopt;
     }
-    p.numero = Numeros::a_numero_o_cero(p.redondeado);
     p.ayuda = Numeros::texto_numero(cociente) + QStringLiteral(" c/u");
     return p;
 }

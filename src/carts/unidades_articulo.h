@@ -41,6 +41,9 @@ struct PrecioUnidad {
     double numero = 0;    // the rounded quotient as a number
     QString redondeado;   // the rounded quotient as the shop shows prices
     QString ayuda;        // the unrounded quotient as plain number text, and " c/u"
+    // The price a cart line holds, as plain number text: the rounded quotient; with prices
+    // left unrounded ("Todos"), the exact quotient with every decimal it has (shown with three).
+    QString retenido;
 };
 // Nothing when the price is not a number, the units are empty, not a number or not above
 // 0, or the rounding settings cannot be used.

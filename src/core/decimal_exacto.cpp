@@ -235,6 +235,15 @@ Importe Importe::de_double(double valor) {
     return Importe(*cantidad);
 }
 
+Importe Importe::de_double_completo(double valor) {
+    if (!std::isfinite(valor) || std::fabs(valor) < 1e13) return de_double(valor);
+    char buffer[64];
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
+    const auto cantidad = leer_figura(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
+    if (!cantidad) desborde();
+    return Importe(*cantidad);
+}
+
 Importe Importe::operator+(Importe otro) const {
     Entero suma = 0;
     if (__builtin_add_overflow(cantidad_, otro.cantidad_, &suma)) desborde();
@@ -325,6 +334,34 @@ std::int64_t Importe::centavos() const {
 }
 
 QString Importe::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
+
+QString Importe::texto_punto() const { return escribir(cantidad_, kDecimales, QLatin1Char('.')); }
+
+std::optional<Importe> importe_guardado(const QVariant& valor, const QVariant& exacto) {
+    if (!exacto.isNull())
+        if (const auto cifra = Importe::leer_punto(exacto.toString())) return cifra;
+    if (valor.isNull()) return std::nullopt;
+    switch (valor.typeId()) {
+        case QMetaType::Double: {
+            const double v = valor.toDouble();
+            if (!std::isfinite(v)) return std::nullopt;
+            try {
+                return Importe::de_double(v);
+            } catch (const ErrorBrisolvek&) {
+                return std::nullopt;
+            }
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: return Importe::leer_punto(valor.toString());
+        default: {
+            const QString texto = valor.toString().trimmed();
+            if (const auto cifra = Importe::leer_punto(texto)) return cifra;
+            return Importe::leer(texto);
+        }
+    }
+}
 
 double Importe::a_double() const {
     // Without the trailing zeros of its trillionths, an amount of at most 2^53 units of the

@@ -10,6 +10,7 @@
 // - sums, differences and comparisons are integer ones; a sum out of range throws.
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -79,6 +80,10 @@ public:
     // A double as its plain number text reads (15 significant digits), so binary noise
     // never decides a half; not finite gives 0.
     static Importe de_double(double valor);
+    // A double that holds a figure of 10^13 or more (a sum the database worked), whose fifteen
+    // digits no longer reach the cents: the shortest text that reads back as that double (up
+    // to seventeen digits). Below 10^13, de_double.
+    static Importe de_double_completo(double valor);
 
     Importe operator+(Importe otro) const;
     Importe operator-(Importe otro) const;
@@ -107,6 +112,8 @@ public:
     std::int64_t centavos() const;
     // Plain number text: regional separator, no grouping, no trailing zeros ("2,5", "3,33333").
     QString texto() const;
+    // The same with a decimal point, the form the store keeps ("195278166021.2448").
+    QString texto_punto() const;
     // Exactly `decimales` decimals (0 to 12), further digits half away from zero, regional
     // separator, no grouping ("2,50", "-0,33").
     QString texto_fijo(int decimales) const;
@@ -123,6 +130,12 @@ private:
     constexpr explicit Importe(__int128 cantidad) : cantidad_(cantidad) {}
     __int128 cantidad_ = 0;  // trillionths
 };
+
+// A figure the customer database keeps: its exact text (a decimal point, written beside a
+// number column whose double cannot hold every digit) when the row has one, else the column's
+// own value: a number as its fifteen digits read (as every release stored it), a text in
+// either form. nullopt when neither is a number.
+std::optional<Importe> importe_guardado(const QVariant& valor, const QVariant& exacto = QVariant());
 
 // Whether a figure stays below 10^12 in magnitude, compared exactly: the bound on what a
 // price carries (kCifrasEnterasMaximas digits before the decimals), for sums and products.

@@ -485,6 +485,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     }
     agregar_campo_alicuotas_facturas();
     agregar_campo_reemplaza_facturas();
+    agregar_campo_precio_final_exacto();
     agregar_campos_acredita_facturas();
     agregar_campo_homologacion_facturas();
     crear_indices_faltantes(observador);
@@ -492,29 +493,31 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     crear_comprobantes_unicos(observador);
 }
 
-void agregar_campo_reemplaza_facturas() {
-    const QString tabla = QStringLiteral("Brisolvek_facturas");
+namespace {
+// A column added after the numbered steps, when its table is there and lacks it (a damaged
+// file without the table has nothing to add it to); a failure is logged under the step's name.
+void agregar_columna_tardia(const QString& tabla, const QString& columna, const char* paso) {
     try {
-        if (falta_tabla(tabla) || !faltan(tabla, {kColumnaReemplaza})) return;
-        aplicar(agregar_faltantes(tabla, {kColumnaReemplaza}, Via::Valor),
-                QStringLiteral("Se agrego el campo reemplaza_referencia a la tabla Brisolvek_facturas."));
+        if (falta_tabla(tabla) || !faltan(tabla, {columna})) return;
+        aplicar(agregar_faltantes(tabla, {columna}, Via::Valor),
+                QStringLiteral("Se agrego el campo ") + columna + QStringLiteral(" a la tabla ") + tabla + QLatin1Char('.'));
     } catch (const ErrorBrisolvek& error) {
-        General_Functions::escribir_log(QStringLiteral("agregar_campo_reemplaza_facturas - ") + DB_Functions::detalle_error(error),
+        General_Functions::escribir_log(QString::fromLatin1(paso) + QStringLiteral(" - ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));
     }
 }
+}  // namespace
 
 void agregar_campo_alicuotas_facturas() {
-    try {
-        // Without the sales table (a damaged file) there is nothing to add it to.
-        if (falta_tabla(QStringLiteral("Brisolvek_facturas")) || !faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FE_alicuotas")}))
-            return;
-        aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FE_alicuotas")}, Via::Valor),
-                QStringLiteral("Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas."));
-    } catch (const ErrorBrisolvek& error) {
-        General_Functions::escribir_log(QStringLiteral("agregar_campo_alicuotas_facturas - ") + DB_Functions::detalle_error(error),
-                                        QStringLiteral("E"));
-    }
+    agregar_columna_tardia(QStringLiteral("Brisolvek_facturas"), QStringLiteral("FE_alicuotas"), "agregar_campo_alicuotas_facturas");
+}
+
+void agregar_campo_precio_final_exacto() {
+    agregar_columna_tardia(QStringLiteral("Brisolvek_factura_items"), kColumnaPrecioFinalExacto, "agregar_campo_precio_final_exacto");
+}
+
+void agregar_campo_reemplaza_facturas() {
+    agregar_columna_tardia(QStringLiteral("Brisolvek_facturas"), kColumnaReemplaza, "agregar_campo_reemplaza_facturas");
 }
 
 namespace {

@@ -97,6 +97,15 @@ void agregar_campo_alicuotas_facturas();
 inline const QString kColumnaReemplaza = QStringLiteral("reemplaza_referencia");
 void agregar_campo_reemplaza_facturas();
 
+// The exact text of an item's Precio_final (a decimal point, every decimal the line amount
+// carries), kept beside the number column, whose double holds fifteen digits: a line of 16 or
+// more significant digits reads back as it was formed. Older rows keep it empty and are read
+// by the number column.
+inline const QString kColumnaPrecioFinalExacto = QStringLiteral("Precio_final_exacto");
+
+// After the steps: that column on Brisolvek_factura_items, added when missing. A failure is logged.
+void agregar_campo_precio_final_exacto();
+
 // A credit note credits a voucher, never a row: the invoice's voucher as the tax authority holds
 // it for the note (its associated voucher: kind, letter, point of sale, number), kept in columns
 // of the note's row, which survive a restore, a purge and an older file. An invoice's row

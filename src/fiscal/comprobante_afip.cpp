@@ -54,13 +54,14 @@ std::optional<double> FE_tasa_alicuota(int id) {
     return std::nullopt;
 }
 
-ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo,
+ImportesComprobante FE_calcular_importes(const QMap<double, Numeros::Importe>& brutos_por_tasa, bool monotributo,
                                          std::optional<qint64> total) {
+    using Numeros::Importe;
     ImportesComprobante r;
+    Importe suma;
+    for (const Importe& bruto : brutos_por_tasa) suma += bruto;
     if (monotributo) {
-        double suma = 0;
-        for (const double bruto : brutos_por_tasa) suma += bruto;
-        r.total = r.neto = total.value_or(FE_centavos(suma));
+        r.total = r.neto = total.value_or(suma.centavos());
         return r;
     }
     QList<double> desconocidas;
@@ -74,21 +75,18 @@ ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_
     // the voucher's total is then the sale's total, whatever the mix of rates.
     QList<double> tasas = brutos_por_tasa.keys();
     QList<qint64> brutos;
-    double suma = 0;
-    for (const double tasa : tasas) {
-        brutos << FE_centavos(brutos_por_tasa.value(tasa));
-        suma += brutos_por_tasa.value(tasa);
-    }
-    qint64 diferencia = total.value_or(FE_centavos(suma));
+    for (const double tasa : tasas) brutos << brutos_por_tasa.value(tasa).centavos();
+    qint64 diferencia = total.value_or(suma.centavos());
     for (const qint64 b : brutos) diferencia -= b;
     while (diferencia != 0) {
         // The cent goes to the rate whose rounding gave away most in that direction.
         const int paso = diferencia > 0 ? 1 : -1;
         qsizetype elegido = 0;
-        double mayor = -1e300;
+        std::optional<Importe> mayor;
         for (qsizetype i = 0; i < tasas.size(); ++i) {
-            const double resto = (brutos_por_tasa.value(tasas[i]) * 100.0 - static_cast<double>(brutos[i])) * paso;
-            if (resto > mayor) {
+            Importe resto = brutos_por_tasa.value(tasas[i]) - Importe::de_centavos(brutos[i]);
+            if (paso < 0) resto = Importe() - resto;
+            if (!mayor || resto > *mayor) {
                 mayor = resto;
                 elegido = i;
             }
@@ -100,7 +98,7 @@ ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_
         AlicuotaIva a;
         a.tasa = tasas[i];
         a.id = FE_id_alicuota(a.tasa);
-        a.base = FE_centavos(static_cast<double>(brutos[i]) / 100.0 / (1.0 + a.tasa / 100.0));
+        a.base = Numeros::base_sin_iva(brutos[i], Numeros::centesimas_tasa(a.tasa));
         a.importe = brutos[i] - a.base;
         if (brutos[i] == 0) continue;  // nothing at that rate: no block
         r.alicuotas << a;
@@ -136,7 +134,7 @@ void FE_completar_importes(QString& pedido, const ImportesComprobante& importes)
     }
 }
 
-QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra) {
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, Numeros::Importe>& brutos_por_tasa, const QString& letra) {
     const ImportesComprobante importes = FE_calcular_importes(brutos_por_tasa, !Facturacion::letra_con_iva(letra));
     if (importes.rechazo.isEmpty()) FE_completar_importes(pedido, importes);
     return importes.rechazo;

@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "core/decimal_exacto.h"
+
 namespace Factura_Electronica {
 
 // An amount in cents by the one rule of money totals: half away from zero, binary noise of
@@ -45,7 +47,9 @@ struct ImportesComprobante {
 // `rechazo` (and nothing else). A shop under monotributo sends no VAT: net and total are the
 // rounded sum of the amounts.
 // `total`, when given, is the sale's stored total (cents): the rates' amounts then add up to it.
-ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo,
+// The amounts are exact figures and every base is worked exactly (Numeros::base_sin_iva), as
+// the stored sale and the facsimile work theirs: the request says what the books say.
+ImportesComprobante FE_calcular_importes(const QMap<double, Numeros::Importe>& brutos_por_tasa, bool monotributo,
                                          std::optional<qint64> total = std::nullopt);
 
 // The <AlicIva> blocks of the amounts, one per rate, each line ended by CR LF.
@@ -59,7 +63,7 @@ void FE_completar_importes(QString& pedido, const ImportesComprobante& importes)
 
 // FE_calcular_importes for a voucher of `letra` (a C states no VAT) and, when no rate is
 // refused, FE_completar_importes; answers the refusal message ("" when filled).
-QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra);
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, Numeros::Importe>& brutos_por_tasa, const QString& letra);
 
 // Whether the service accepts a receiver VAT condition code (1, 4–10, 13, 15, 16).
 bool FE_condicion_IVA_valida(const QString& codigo);

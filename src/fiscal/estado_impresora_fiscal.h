@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "core/decimal_exacto.h"
+
 namespace Impresora_Fiscal {
 
 struct Estado {
@@ -32,8 +34,9 @@ struct Estado {
     double FE_neto_IVA105 = 0;
     double FE_facsimil_neto_IVA21 = 0;
     double FE_facsimil_neto_IVA105 = 0;
-    // The voucher's amounts VAT included, by rate in percent, as the items were added.
-    QMap<double, double> FE_brutos_por_tasa;
+    // The voucher's amounts VAT included, by rate in percent: each item's amount (quantity ×
+    // price to the cent, what the item adds to the sale) summed exactly as the items were added.
+    QMap<double, Numeros::Importe> FE_brutos_por_tasa;
     // Why the voucher in preparation cannot be sent (shown once; the close then refuses).
     QString FE_rechazo;
     bool FE_rechazo_mostrado = false;

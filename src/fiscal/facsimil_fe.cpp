@@ -11,6 +11,7 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
+#include "core/esquema_clientes.h"
 #include "core/decimales.h"
 #include "core/entidades_html.h"
 #include "core/escritura_archivos.h"
@@ -86,6 +87,13 @@ QString con_ceros_texto(const QString& texto, int digitos) {
 
 // A cart cell as a number (regional form); a cell that is not one throws.
 double numero_celda(const ListGrid* grilla, int fila, int columna) { return Numeros::a_numero(grilla->CellText(fila, columna)); }
+
+// A cart cell's figure exactly as its text reads; a text that is no number throws as a_numero does.
+Numeros::Importe importe_celda(const ListGrid* grilla, int fila, int columna) {
+    const QString texto = grilla->CellText(fila, columna);
+    if (const auto cifra = Numeros::Importe::leer(texto)) return *cifra;
+    return Numeros::Importe::de_double(Numeros::a_numero(texto));
+}
 
 // A stored amount as a number, whichever decimal separator its text holds; false when it is none.
 bool numero_guardado(const QVariant& valor, double& destino) {
@@ -295,8 +303,7 @@ void sumas_de_estado(Contexto& c) {
 void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     QList<LineaFiscal> lineas;
     for (int r = 0; r < grilla->Rows(); ++r)
-        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4),
-                              Numeros::Importe::de_double(numero_celda(grilla, r, 0))};
+        lineas << LineaFiscal{importe_celda(grilla, r, 3), numero_celda(grilla, r, 4), importe_celda(grilla, r, 0)};
     c.reparto = repartir(lineas, c.total, c.neto, c.autorizadas);
     for (int r = 0; r < grilla->Rows(); ++r) {
         const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
@@ -326,7 +333,7 @@ void fila_varios(Contexto& c, const QList<LineaFiscal>& lineas) {
 void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
     QList<LineaFiscal> lineas;
     for (int r = 0; r < grilla->Rows(); ++r)
-        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4), Numeros::Importe()};
+        lineas << LineaFiscal{importe_celda(grilla, r, 3), numero_celda(grilla, r, 4), Numeros::Importe()};
     fila_varios(c, lineas);
 }
 
@@ -335,19 +342,20 @@ void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
 void lineas_guardadas(Contexto& c, qint32 id_factura, bool sin_detalle) {
     log_i(QStringLiteral("imprimir_facsimil_FE - recupero de la base de datos"));
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final, iva, Codigo FROM brisolvek_Factura_items WHERE Factura_ID = ? "
-                       "ORDER BY \"Offset\""),
+        QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final, iva, Codigo, ") + Esquema_Clientes::kColumnaPrecioFinalExacto +
+            QStringLiteral(" FROM brisolvek_Factura_items WHERE Factura_ID = ? ORDER BY \"Offset\""),
         QStringLiteral("internal"), {id_factura});
     const int cantidad_filas = filas.es_tabla() ? filas.cantidad_filas() : 0;
     log_i(QStringLiteral("imprimir_facsimil_FE - armo el html del cuerpo de la factura ('") + QString::number(cantidad_filas) +
           QStringLiteral("' elementos)"));
     QList<LineaFiscal> lineas;
     for (int i = 0; i < cantidad_filas; ++i) {
-        double cantidad = 0, monto = 0, tasa = 0;
+        double cantidad = 0, tasa = 0;
         numero_guardado(filas.valor(0, i), cantidad);
-        numero_guardado(filas.valor(2, i), monto);
         numero_guardado(filas.valor(3, i), tasa);
-        lineas << LineaFiscal{Numeros::Importe::de_double(monto), tasa, Numeros::Importe::de_double(std::fabs(cantidad))};
+        // The line amount as it was formed: its exact text where the row keeps one.
+        const Numeros::Importe monto = Numeros::importe_guardado(filas.valor(2, i), filas.valor(5, i)).value_or(Numeros::Importe());
+        lineas << LineaFiscal{monto, tasa, Numeros::Importe::de_double(std::fabs(cantidad))};
     }
     if (sin_detalle) {
         fila_varios(c, lineas);

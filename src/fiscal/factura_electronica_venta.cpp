@@ -149,7 +149,10 @@ void FE_sumar_item(double cantidad, double precio, double tasa_iva) {
     const double neto = (precio / (tasa_iva / 100.0 + 1.0)) * cantidad;
     e.FE_importe_total += cantidad * precio;
     e.FE_importe_neto += neto;
-    e.FE_brutos_por_tasa[tasa_iva] += cantidad * precio;
+    // The item adds quantity × price to the cent, as the sale's line it prints does; its texts
+    // (a price with two decimals, a quantity with three) read back whole from their doubles.
+    using Numeros::Importe;
+    e.FE_brutos_por_tasa[tasa_iva] += Importe::de_centavos((Importe::de_double(cantidad) * Importe::de_double(precio)).centavos());
     if (tasa_iva == 21.0) e.FE_neto_IVA21 += neto;
     if (tasa_iva == 10.5) e.FE_neto_IVA105 += neto;
 }

@@ -16,8 +16,9 @@ bool FE_open_CAE_request(const QString& letra, const QString& razon_social, cons
                          const QString& condicion_IVA_comprador, const QString& condicion_IVA_vendedor,
                          bool nota_de_credito);
 
-// Adds one item to the voucher's totals (quantity, unit price with VAT, VAT rate), unrounded;
-// the amounts are kept by rate.
+// Adds one item to the voucher's totals (quantity, unit price with VAT, VAT rate): by rate,
+// the item's amount as the sale charges it (quantity × price to the cent, exactly), so each
+// rate's amount is the books' amount at that rate.
 void FE_sumar_item(double cantidad, double precio, double tasa_iva);
 
 // Completes the amounts (comprobante_afip.h) and sends the request; `total` is the sale's

@@ -160,18 +160,34 @@ QString con_nombre(const QString& formato) {
     return formato;
 }
 
-// A number text with a fraction and more digits than a user is shown is shown at 13
-// significant digits; codes (no fraction) and shorter numbers stay as they are written.
-QString sin_ruido(QStringView texto) {
-    int digitos = 0;
-    bool fraccion = false;
+// The significant digits of a plain number text: from its first digit that is not 0 to its
+// last that is not 0.
+int cifras(QStringView texto) {
+    int primera = -1, ultima = -1, i = 0;
     for (const QChar c : texto) {
-        if (c.isDigit()) ++digitos;
-        else if (c == QLatin1Char(',') || c == QLatin1Char('.')) fraccion = true;
+        if (!c.isDigit()) continue;
+        if (c != QLatin1Char('0')) {
+            if (primera < 0) primera = i;
+            ultima = i;
+        }
+        ++i;
     }
-    if (!fraccion || digitos <= 13) return texto.toString();
+    return primera < 0 ? 0 : ultima - primera + 1;
+}
+
+// A number text shown as it is written, but for the noise that binary arithmetic leaves in
+// a double's fifteen digits: a text of exactly fifteen significant digits with a fraction
+// whose last digits only move a figure of twelve or fewer ("74831,5500000001" is 74831,55,
+// "99,9999999999986" is 100) is shown at 13 significant digits. Every other text is a
+// figure with every digit it has (an exact amount of 14, 16 or more digits, a price with all
+// its decimals, "0,333333333333333"), or a code.
+QString sin_ruido(QStringView texto) {
+    const bool fraccion = texto.contains(QLatin1Char(',')) || texto.contains(QLatin1Char('.'));
+    if (!fraccion || cifras(texto) != 15) return texto.toString();
     const auto n = ListGridTexto::convertir_numero(texto);
-    return n ? Numeros::texto_mostrado(*n) : texto.toString();
+    if (!n) return texto.toString();
+    const QString mostrado = Numeros::texto_mostrado(*n);
+    return cifras(mostrado) <= 12 ? mostrado : texto.toString();
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // "Standard", "Percent", "Short Date", "Long Date", "Short Time", "Long Time". A text the
 // pattern cannot read (a word under a number pattern) is shown as it is. The text format "@"
 // (ListGridCodigos::kFormatoTexto) shows every text as it is written. Without a format a
-// number text is shown free of the binary arithmetic's noise (Numeros::texto_mostrado);
-// the cell keeps its text.
+// number text is shown with every digit it has, free only of the binary arithmetic's noise in
+// a double's fifteen digits (Numeros::texto_mostrado); the cell keeps its text.
 #include <QString>
 #include <QStringView>
 

@@ -237,7 +237,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
         iva.iva = 0;
     }
     r.iva_contenido = static_cast<double>(total < 0 ? -iva.iva : iva.iva) / 100;
-    const double factor = v.recargo * v.descuento;
+    // The factor in exact decimals: both read as the short decimals they are (1,1 × 0,85).
+    const Numeros::Importe factor_exacto = Numeros::Importe::de_double(v.recargo) * Numeros::Importe::de_double(v.descuento);
     double costo = 0;
     for (const LineaVenta& l : lineas) costo += Numeros::a_numero_o_cero(l.costo);
     log(QStringLiteral("El valor de la variable tot_iva es: '") + texto_de(r.iva_contenido) + QStringLiteral("' como string y '") +
@@ -294,14 +295,13 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
             }
         }
         if (vacio_o_cero(i.Descripcion)) i.Descripcion = QStringLiteral("Art. S/D");
-        const double tasa = Numeros::a_numero_o_cero(l.iva);
-        i.venta_siva = texto_de(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
+        // Unrounded and exact, as a reload divides them back into the cart's own price; the
+        // items add up to the header's total once rounded.
+        const CifrasItem cifras = cifras_item(l.precio, l.importe, l.iva, factor_exacto, v.credito);
+        i.venta_siva = cifras.venta_siva;
         i.cantidad = l.cantidad;
         i.iva = l.iva;
-        // Unrounded, as a reload divides it back into the cart's own price; the items add up
-        // to the header's total once rounded.
-        const double final_ = Numeros::a_numero_o_cero(l.importe) * factor;
-        i.Precio_final = texto_de(v.credito ? -final_ : final_);
+        i.Precio_final = cifras.Precio_final;
         i.descripcion_nueva = l.articulo;
         i.ganancia = texto_de(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
         i.descuento = texto_de(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));

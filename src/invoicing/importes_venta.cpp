@@ -131,3 +131,15 @@ std::optional<QList<ItemTicket>> items_ticket(const QList<LineaVenta>& lineas, c
 }
 
 }  // namespace Facturacion
+
+namespace Facturacion {
+
+CifrasItem cifras_item(const QString& precio, const QString& importe, const QString& iva, const Importe& factor, bool negativo) {
+    const Importe cien = Importe::de_enteros(100);
+    const Importe tasa = Importe::leer(iva).value_or(Importe());
+    const Importe final_ = Importe::leer(importe).value_or(Importe()) * factor;
+    return {(Importe::leer(precio).value_or(Importe()) * factor * cien).dividido(cien + tasa).texto(),
+            (negativo ? Importe() - final_ : final_).texto()};
+}
+
+}  // namespace Facturacion

@@ -45,6 +45,15 @@ using ImportePorItem = std::function<std::optional<std::int64_t>(const QString& 
 std::optional<QList<ItemTicket>> items_ticket(const QList<LineaVenta>& lineas, const QList<std::int64_t>& importes,
                                               const ImportePorItem& impresora, qsizetype* linea_rechazada = nullptr);
 
+// A cart line's figures as its stored item keeps them (regional texts, exact, unrounded): the
+// unit price without VAT, price × factor over 1 + rate, and the line amount × factor (`factor`
+// the sale's surcharge and discount; a credit stores it below zero). A text that is no number
+// counts 0.
+struct CifrasItem {
+    QString venta_siva, Precio_final;
+};
+CifrasItem cifras_item(const QString& precio, const QString& importe, const QString& iva, const Numeros::Importe& factor, bool negativo);
+
 // The amount quantity × price rounded to cents, half away from zero (the printers' own rule
 // for an item); nullopt when a text is not a number.
 std::optional<std::int64_t> importe_item(const QString& cantidad, const QString& precio);

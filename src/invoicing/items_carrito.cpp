@@ -3,15 +3,17 @@
 #include <optional>
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
+#include "invoicing/importes_venta.h"
 #include "grid/listgrid.h"
 #include "pricelists/formulas.h"
 
 namespace Facturacion {
 
 QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_total, bool negativo) {
-    using Numeros::a_numero_o_cero;
+    using Numeros::Importe;
     using Numeros::texto_numero;
     QList<DatosItem> items;
     items.reserve(carrito.Rows());
@@ -49,12 +51,13 @@ QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_tota
         const QString descripcion = item.Descripcion.trimmed();
         if (descripcion.isEmpty() || descripcion == QLatin1String("0")) item.Descripcion = QStringLiteral("Art. S/D");
 
-        const double tasa = a_numero_o_cero(celda(kColIva));
-        item.venta_siva = texto_numero(a_numero_o_cero(celda(kColPrecioUnitario)) * factor_total / (1 + tasa / 100));
+        // The figures in exact decimals, the factor as the short decimal it is.
+        const CifrasItem cifras = cifras_item(celda(kColPrecioUnitario), celda(kColTotalLinea), celda(kColIva),
+                                              Importe::de_double(factor_total), negativo);
+        item.venta_siva = cifras.venta_siva;
         item.cantidad = celda(kColCantidad);
         item.iva = celda(kColIva);
-        const double total = a_numero_o_cero(celda(kColTotalLinea)) * factor_total;
-        item.Precio_final = texto_numero(negativo ? -total : total);
+        item.Precio_final = cifras.Precio_final;
         item.descripcion_nueva = celda(kColArticulo);
         item.ganancia = texto_numero(Tab_Listas::calcular_porcentaje_compuesto(celda(kColGanancia), Tab_Listas::kTipoGanancia));
         item.descuento = texto_numero(Tab_Listas::calcular_porcentaje_compuesto(celda(kColDescuento), Tab_Listas::kTipoDescuento));

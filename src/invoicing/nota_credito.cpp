@@ -157,7 +157,9 @@ namespace {
 void leer_por_tasa(FacturaAcreditada& f) {
     f.por_tasa.clear();
     const QList<QVariantList> filas =
-        leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset, ID"), {f.id});
+        leer_filas(QStringLiteral("SELECT iva, Precio_final, ") + Esquema_Clientes::kColumnaPrecioFinalExacto +
+                       QStringLiteral(" FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset, ID"),
+                   {f.id});
     QList<double> tasas;
     QList<Importe> pesos;
     Importe suma;
@@ -167,8 +169,9 @@ void leer_por_tasa(FacturaAcreditada& f) {
         if (precio.isNull()) continue;
         bool ok = false;
         const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
-        const double monto = QLocale::c().toDouble(General_Functions::punto_decimal(precio));
-        const Importe peso = Importe::de_double(std::fabs(monto));
+        // The line amount as it was formed: its exact text where the row keeps one.
+        const Importe monto = Numeros::importe_guardado(precio, fila.value(2)).value_or(Importe());
+        const Importe peso = monto.negativo() ? Importe() - monto : monto;
         tasas << (ok ? valor_tasa : 0);
         pesos << peso;
         suma += peso;

@@ -139,9 +139,9 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         // 6. The amounts at the invoice's own rates, as the stored note has them: the net is
         // the sum of the rounded bases, the VAT the sum of the block amounts as written, the
         // total their sum (a note of a C invoice: net and total F + H rounded, no VAT).
-        QMap<double, double> por_tasa;
+        QMap<double, Numeros::Importe> por_tasa;
         for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(F, H, factura, leer_iva_nota_credito()))
-            por_tasa[t.tasa] += static_cast<double>(t.centavos) / 100;
+            por_tasa[t.tasa] += Numeros::Importe::de_centavos(t.centavos);
         const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, por_tasa, factura.letra);
         if (!rechazo.isEmpty()) {
             caja_critica(rechazo, kTituloDatos);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/decimal_exacto.h"
+
 class ListGrid;
 
 namespace Facturacion {
@@ -123,7 +125,8 @@ struct Servicios_Fiscales {
     // decimals with halves to even, the total the sum of the rounded parts, no VAT for a C,
     // never an empty <Iva>. Answers "" or, leaving the request as it was, the message for a
     // rate the service does not know.
-    std::function<QString(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra)> FE_completar_importes;
+    std::function<QString(QString& pedido, const QMap<double, Numeros::Importe>& brutos_por_tasa, const QString& letra)>
+        FE_completar_importes;
     // The message for a buyer's VAT condition letter without a code the service accepts
     // ("" when it has one); "%CONDICIONIVARECEPTOR%" is filled by FE_codigo_condicion_IVA.
     std::function<QString(const QString& letra)> FE_revisar_condicion_IVA;

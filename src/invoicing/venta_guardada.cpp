@@ -59,7 +59,7 @@ constexpr Columna kItems[] = {
     {"Proveedor", Forma::Texto},   {"Codigo", Forma::Texto},       {"Descripcion", Forma::Texto}, {"Costo_siva", Forma::Numero},
     {"venta_siva", Forma::Numero}, {"cantidad", Forma::Numero},    {"iva", Forma::Numero},        {"Precio_final", Forma::Numero},
     {"descripcion_nueva", Forma::Texto}, {"ganancia", Forma::Numero}, {"descuento", Forma::Numero},
-    {"Unidades_por_precio", Forma::NumeroONulo},
+    {"Unidades_por_precio", Forma::NumeroONulo}, {"Precio_final_exacto", Forma::TextoONulo},
 };
 
 QStringList nombres(const Columna* columnas, size_t n) {
@@ -117,9 +117,20 @@ QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, cons
             c.FE_homologacion};
 }
 
+// A figure of the sale exactly as its text reads (a stored form with a point or the regional one).
+std::optional<Numeros::Importe> importe_de(const QString& texto) {
+    return Numeros::Importe::leer_punto(General_Functions::punto_decimal(texto.trimmed()));
+}
+
+// The line amount's exact text beside its number column, which keeps fifteen digits of it.
+QString texto_exacto(const QString& texto) {
+    const std::optional<Numeros::Importe> importe = importe_de(texto);
+    return importe ? importe->texto_punto() : QString();
+}
+
 QStringList textos_item(const DatosItem& i) {
     return {i.Proveedor, i.Codigo, i.Descripcion, i.Costo_siva, i.venta_siva, i.cantidad,
-            i.iva, i.Precio_final, i.descripcion_nueva, i.ganancia, i.descuento, i.Unidades_por_precio};
+            i.iva, i.Precio_final, i.descripcion_nueva, i.ganancia, i.descuento, i.Unidades_por_precio, texto_exacto(i.Precio_final)};
 }
 
 // Header (without nro_ticket) and items in their forms; throws at the first bad value.
@@ -153,11 +164,6 @@ void revisar_total(const DatosCabecera& cabecera) {
                      kOrigenVenta);
 }
 
-// A figure of the sale exactly as its text reads (a stored form with a point or the regional one).
-std::optional<Numeros::Importe> importe_de(const QString& texto) {
-    return Numeros::Importe::leer_punto(General_Functions::punto_decimal(texto.trimmed()));
-}
-
 // The items a sale stores add up to its total: each line's Precio_final carries the sale's
 // surcharge and discount unrounded, and their sum, rounded once, is the total the clerk was
 // charged. A line that adds up to something else (a price no figure can carry, a factor gone
@@ -167,7 +173,7 @@ void revisar_suma(const DatosCabecera& cabecera, const QList<DatosItem>& items) 
     Numeros::Importe suma;
     for (int i = 0; i < items.size(); ++i) {
         const std::optional<Numeros::Importe> importe = importe_de(items[i].Precio_final);
-        if (!importe || (!figuras_de_comprobante_emitido(cabecera) && !Numeros::cabe_en_un_precio(importe->a_double())))
+        if (!importe || (!figuras_de_comprobante_emitido(cabecera) && !Numeros::cabe_en_un_precio(*importe)))
             throw ErrorVenta(ErrorBrisolvek::kConversion,
                              QStringLiteral("El importe de la línea ") + QString::number(i + 1) + QStringLiteral(" (") +
                                  items[i].descripcion_nueva + QStringLiteral(") es '") + items[i].Precio_final +
@@ -309,14 +315,33 @@ QString motivo_fila(const Columna* columnas, const QVariantList& fila, const QSt
 
 }  // namespace
 
+namespace {
+
+// The line amount's exact text, when a row has one, is the figure its number column holds to
+// fifteen digits: a number, never another amount than the row's.
+bool precio_final_coherente(const QVariantList& item) {
+    static const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
+    static const qsizetype exacto = columnas_items().indexOf(Esquema_Clientes::kColumnaPrecioFinalExacto) - 2;
+    const QVariant texto = item.value(exacto);
+    if (texto.isNull()) return true;
+    const std::optional<Numeros::Importe> cifra = Numeros::Importe::leer_punto(texto.toString());
+    const std::optional<Numeros::Importe> numero = Numeros::importe_guardado(item.value(precio));
+    // Within a unit of the number's fifteenth digit, which its double rounded.
+    return cifra && numero && std::fabs(cifra->a_double() - numero->a_double()) <= std::fabs(numero->a_double()) * 1e-14 + 1e-12;
+}
+
+}  // namespace
+
 QString motivo_forma(const VentaArmada& venta) {
     if (venta.cabecera.size() > qsizetype(std::size(kCabecera))) return QStringLiteral("la cabecera tiene valores de más");
     if (QString motivo = motivo_fila(kCabecera, venta.cabecera, QString()); !motivo.isEmpty()) return motivo;
     for (int i = 0; i < venta.items.size(); ++i) {
+        const QString donde = QStringLiteral(" (línea ") + QString::number(i + 1) + QLatin1Char(')');
         if (venta.items[i].size() > qsizetype(std::size(kItems))) return QStringLiteral("la línea ") + QString::number(i + 1) + QStringLiteral(" tiene valores de más");
-        if (QString motivo = motivo_fila(kItems, venta.items[i], QStringLiteral(" (línea ") + QString::number(i + 1) + QLatin1Char(')'));
-            !motivo.isEmpty())
-            return motivo;
+        if (QString motivo = motivo_fila(kItems, venta.items[i], donde); !motivo.isEmpty()) return motivo;
+        if (!precio_final_coherente(venta.items[i]))
+            return QStringLiteral("el valor de ") + Esquema_Clientes::kColumnaPrecioFinalExacto + donde +
+                   QStringLiteral(" no es el importe de Precio_final");
     }
     return QString();
 }

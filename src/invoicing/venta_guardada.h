@@ -80,7 +80,7 @@ struct DatosItem {
 // A sale ready to store: the bound values of every row, in column order, and what it replaces.
 struct VentaArmada {
     QVariantList cabecera;     // the 34 header columns, nro_ticket to FE_homologacion
-    QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
+    QList<QVariantList> items; // per line, the 13 item columns Proveedor to Precio_final_exacto
     VentaReemplazada reemplaza;
     ClaveComprobante acredita;  // a credit note's invoice (DatosCabecera::acredita)
 
@@ -102,9 +102,10 @@ const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
 // existed lacks (Recargo, Simulado, Sin_detalle, FE_alicuotas and FE_homologacion;
-// Unidades_por_precio): such a sale stores them as Null.
+// Unidades_por_precio and Precio_final_exacto, the line amount's exact text): such a sale
+// stores them as Null.
 inline constexpr int kCabeceraAgregadas = 5;
-inline constexpr int kItemsAgregadas = 1;
+inline constexpr int kItemsAgregadas = 2;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
 

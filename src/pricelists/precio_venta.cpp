@@ -16,6 +16,39 @@ const QString kPrefijoError = QStringLiteral("ER CALC0001 - ");
 // Money a person reads: two decimals.
 QString redondeado(double valor) { return Numeros::texto_dinero(valor); }
 
+// A price with VAT (the panel's rounded text) over 1 + rate, as money: worked in exact
+// decimals, so twelve digits keep their cents (399874952102,70 / 1,21 is 330475167027,02).
+QString sin_iva_de(const QString& con_iva, double iva) {
+    using Numeros::Importe;
+    const std::optional<Importe> precio = Importe::leer(con_iva);
+    if (!precio) return redondeado(Numeros::a_numero(con_iva) / (1 + iva / 100));
+    const Importe cien = Importe::de_enteros(100);
+    return (*precio * cien).dividido(cien + Importe::de_double(iva)).texto_fijo(2);
+}
+
+// The price with VAT of one unit in exact decimals: the list price as its fifteen digits read,
+// each percentage as the short decimal it is. nullopt beyond any figure.
+std::optional<Numeros::Importe> con_iva_exacto(double unidad, const Porcentajes& p, double iva) {
+    using Numeros::Importe;
+    try {
+        const auto menos = [](double porcentaje) { return Importe() - Importe::de_double(porcentaje); };
+        return Importe::de_double(unidad)
+            .con_porcentaje(menos(p.descuento))
+            .con_porcentaje(Importe::de_double(p.ganancia))
+            .con_porcentaje(menos(p.descuento_cliente))
+            .con_porcentaje(Importe::de_double(iva));
+    } catch (const ErrorBrisolvek&) {
+        return std::nullopt;
+    }
+}
+
+// The cost with VAT of one unit in exact decimals, as con_iva_exacto works it (0 beyond any figure).
+Numeros::Importe costo_con_iva_exacto(double unidad, const Porcentajes& p, double iva) {
+    Porcentajes costo;
+    costo.descuento = p.descuento;
+    return con_iva_exacto(unidad, costo, iva).value_or(Numeros::Importe());
+}
+
 // Why the panel has no price, as whatever takes it tells the clerk.
 QString motivo_sin_precio(const QString& por_que) {
     return QStringLiteral("El artículo no tiene precio de venta: ") + por_que;
@@ -130,6 +163,7 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         precio.costo.clear();
         precio.precio.clear();
         precio.precio_item = precio.costo_item = 0;
+        precio.precio_item_exacto.clear();
     };
     if (gananciaFuera || descuentoFuera || clienteFuera) {
         // The clerk is told what the panel's range message said.
@@ -157,10 +191,19 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
 
         const double conIva = precios.con_iva;
         paso = Paso::Redondeo;
-        conIvaRedondeado = redondear_precio(conIva, e.redondeo);
-        s.ptotal_civa = {conIvaRedondeado, texto_numero(conIva)};
+        const ReglaRedondeo regla(e.redondeo);
+        conIvaRedondeado = regla.aplicar(conIva);
+        QString mostrado = conIvaRedondeado;
+        // Unrounded, the price is held as the exact figure the chain forms, every decimal of it
+        // (a sale takes and charges it), and shown with three decimals rounded once from it.
+        std::optional<Numeros::Importe> exacto;
+        if (regla.sin_redondeo() && (exacto = con_iva_exacto(unidad, p, e.iva))) {
+            conIvaRedondeado = exacto->texto();
+            mostrado = exacto->texto_fijo(3);
+        }
+        s.ptotal_civa = {mostrado, texto_numero(conIva)};
         // Worked back from the rounded price, so that the two prices shown agree.
-        s.ptotal = {redondeado(Numeros::a_numero(conIvaRedondeado) / factorIva), texto_numero(precios.sin_iva)};
+        s.ptotal = {sin_iva_de(conIvaRedondeado, e.iva), texto_numero(precios.sin_iva)};
         s.precio_solo = s.ptotal_civa;
 
         // A surcharge that is not a number leaves the card price empty, not an earlier article's.
@@ -186,6 +229,10 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         precio.costo = s.costo.texto;
         precio.precio = conIvaRedondeado;
         precio.precio_item = item.con_iva;
+        precio.precio_item_exacto.clear();
+        if (exacto)
+            if (const auto exacto_item = con_iva_exacto(Numeros::a_numero(e.plista_item), p, e.iva))
+                precio.precio_item_exacto = exacto_item->texto();
         precio.costo_item = item.costo;
 
         // The price as the panel shows it against the cost with VAT rounded to the decimals
@@ -193,9 +240,10 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         // against 1234,56), a cost that only shows a cent above it because the price with VAT
         // was rounded to cents does not (11061,39 against 11061,39045: 9141,64 without VAT
         // against a cost of 9141,65).
-        const qsizetype coma = conIvaRedondeado.indexOf(Regional::separador_decimal());
-        const int decimalesMostrados = coma < 0 ? 0 : int(conIvaRedondeado.size() - coma - 1);
-        if (Numeros::a_numero(conIvaRedondeado) < Numeros::valor_fijo(precios.costo * factorIva, decimalesMostrados))
+        const qsizetype coma = mostrado.indexOf(Regional::separador_decimal());
+        const int decimalesMostrados = coma < 0 ? 0 : int(mostrado.size() - coma - 1);
+        if (exacto ? *exacto < Numeros::Importe(costo_con_iva_exacto(unidad, p, e.iva).redondeado(decimalesMostrados))
+                   : Numeros::a_numero(conIvaRedondeado) < Numeros::valor_fijo(precios.costo * factorIva, decimalesMostrados))
             s.aviso_costo = AvisoPrecio{QStringLiteral("Controlar Ganancia y Descuentos"),
                                         QStringLiteral("Atención: El precio final sin IVA es menor al costo del artículo. "
                                                        "Por favor verifique los datos ingresados."),

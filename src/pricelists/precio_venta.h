@@ -77,6 +77,9 @@ struct PrecioPanel {
     QString costo;       // the cost of one unit, as TextBox_Costo shows it
     QString precio;      // the sale price with VAT of one unit, as TextBox_PTotal_civa shows it
     double precio_item = 0;  // the unrounded sale price with VAT of the whole list item
+    // With prices left unrounded ("Todos"), that price as the exact figure the chain forms
+    // (plain number text, every decimal), which a cart line takes; empty otherwise.
+    QString precio_item_exacto;
     double costo_item = 0;   // the cost of the whole list item: what the supplier is paid
 };
 // What a panel shows before it has an article.

@@ -33,6 +33,9 @@ public:
     QString aplicar(double precio) const;
     // The number that aplicar's text shows, without the text.
     double aplicar_numero(double precio) const;
+    // Whether the settings leave prices unrounded ("Todos"): a price is then held with every
+    // decimal it has and shown with three.
+    bool sin_redondeo() const { return decimales_ == Decimales::Sin; }
 
 private:
     struct Redondeado {

@@ -1,11 +1,15 @@
 #include "reports/definicion_reporte.h"
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
+#include "core/errores.h"
 #include "core/dias_de_ventas.h"
 #include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace Reportes {
 
@@ -69,8 +73,18 @@ bool es_columna_total(const QString& totales, const QString& campo) {
 
 bool es_dinero(const QVariant& valor) { return !valor.isNull() && valor.typeId() == QMetaType::Double; }
 
+QString texto_dinero_reporte(double valor) {
+    // Below 10^13 fifteen digits reach past the cents: the money text as every figure has it.
+    if (!(std::fabs(valor) >= 1e13)) return Numeros::texto_dinero(valor);
+    try {
+        return Numeros::texto_dinero_centavos(Numeros::Importe::de_double_completo(valor).centavos());
+    } catch (const ErrorBrisolvek&) {
+        return Numeros::texto_dinero(valor);  // beyond any figure: as the double reads
+    }
+}
+
 QString texto_reporte(const QVariant& valor) {
-    return es_dinero(valor) ? Numeros::texto_dinero(valor.toDouble()) : DB_Functions::texto_o_vacio(valor);
+    return es_dinero(valor) ? texto_dinero_reporte(valor.toDouble()) : DB_Functions::texto_o_vacio(valor);
 }
 
 DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, const QString& base) {

@@ -61,6 +61,9 @@ bool es_columna_total(const QString& totales, const QString& campo);
 // of amounts, a price) is money, with two decimals ("18728,40"); whole numbers (counts,
 // CLng, days) and texts as they are; a Null as "".
 QString texto_reporte(const QVariant& valor);
+// Money the database gives as a double (a sum of amounts), to the cent with every digit it has:
+// a sum of 10^13 or more keeps its cents ("10999999999999,89").
+QString texto_dinero_reporte(double valor);
 // Whether a result value is money in that sense.
 bool es_dinero(const QVariant& valor);
 

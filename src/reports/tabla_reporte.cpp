@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QList>
+#include <limits>
 #include <vector>
 
 #include "core/db_functions.h"
@@ -56,7 +57,7 @@ void leer(DB_Functions::SentenciaSqlite& sentencia, Lectura& l) {
             }
             case SQLITE_FLOAT:
                 l.dinero[c] = true;
-                texto += Numeros::texto_dinero(sqlite3_column_double(s, c));
+                texto += texto_dinero_reporte(sqlite3_column_double(s, c));
                 break;
             default: DB_Functions::agregar_texto_columna(s, c, texto);
             }
@@ -74,7 +75,9 @@ void enteros_como_dinero(Lectura& l) {
             const Entero& e = l.enteros[i];
             if (!l.dinero[e.columna]) continue;
             if (celdas.isEmpty()) celdas = l.bloque.celdas(fila);
-            celdas[e.columna] = Numeros::texto_dinero(double(e.valor));
+            constexpr qint64 kMaximo = std::numeric_limits<qint64>::max() / 100;
+            celdas[e.columna] = e.valor <= kMaximo && e.valor >= -kMaximo ? Numeros::texto_dinero_centavos(e.valor * 100)
+                                                                          : Numeros::texto_dinero(double(e.valor));
         }
         if (!celdas.isEmpty()) l.bloque.reemplazar(fila, celdas);
     }

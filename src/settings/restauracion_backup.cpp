@@ -76,7 +76,7 @@ const QHash<QString, Columnas>& columnas_tablas() {
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),
-          lista({"venta_siva", "Unidades_por_precio"})}},
+          lista({"venta_siva", "Unidades_por_precio", "Precio_final_exacto"})}},
         {kCustom,
          {lista({"Proveedor", "FechaLista", "Grupo", "Codigo", "Descripcion", "Marca", "UnidaddeMedida", "Precio", "Moneda",
                  "Observaciones"}),

@@ -107,7 +107,7 @@ public:
     // The amount shown under the line totals, as the grid paints it.
     QString linea_de_totales() const {
         const ListGrid& g = *carrito().grilla;
-        return ListGridFormato::formatear(Numeros::texto_numero(g.TotalsCol(Carritos::kColImporte)), g.ColFormat(Carritos::kColImporte));
+        return g.TotalsLineText(Carritos::kColImporte);
     }
 
     std::unique_ptr<frmMain> ventana;

@@ -79,6 +79,9 @@ TEST(ExportacionWordCifras, PrecioPorCantidadEsElImporte) {
         // Near the bound on a price: 100.000.000 × 9832,35, every figure exact.
         {"100000000", "9832,35", "983235000000", 1.0, "9832,35", "983235000000,00"},
         {"101704,25", "9832350", "999991782487,5", 1.0, "9832350,00", "999991782487,50"},
+        // A line of sixteen digits: 1,005 × 194306632856,96 = 195278166021,2448 is quoted at ,24
+        // (read through fifteen digits it would be ,245 and ,25).
+        {"1,005", "194306632856,96", "195278166021,2448", 1.0, "194306632856,96", "195278166021,24"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.precio);

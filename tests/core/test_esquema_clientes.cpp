@@ -161,6 +161,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas..",
         "Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas..",
         "Se agrego el campo reemplaza_referencia a la tabla Brisolvek_facturas..",
+        "Se agrego el campo Precio_final_exacto a la tabla Brisolvek_factura_items..",
         "Se agregaron los campos del comprobante que acredita cada nota de crédito a la tabla Brisolvek_facturas..",
         "Se agrego el campo FE_homologacion a la tabla Brisolvek_facturas: los comprobantes electrónicos ya guardados quedan como del "
         "ambiente de Homologación (el configurado ahora)..",

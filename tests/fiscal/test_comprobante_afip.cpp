@@ -77,12 +77,19 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
         {"mezcla", {{21, 10.004}, {10.5, 20.003}}, {"4/18.1/1.9", "5/8.27/1.74"}, "26.37", "3.64", "30.01"},
         // 0.605 is half a cent: the total goes up, away from zero, as the sale's does.
         {"mitad", {{21, 0.605}}, {"5/0.5/0.11"}, "0.5", "0.11", "0.61"},
+        // Twelve digits: each base is the amount over 1 + rate in exact decimals, as the books
+        // and the facsimile have it (399874952102,70 / 1,21 = 330475167027,0248…, not ,03).
+        {"doce cifras", {{21, 399874952102.70}}, {"5/330475167027.02/69399785075.68"}, "330475167027.02", "69399785075.68",
+         "399874952102.7"},
+        {"doce cifras a dos alicuotas", {{21, 399874952102.70}, {10.5, 334327935624.96}},
+         {"4/302559217760.14/31768717864.82", "5/330475167027.02/69399785075.68"}, "633034384787.16", "101168502940.5",
+         "734202887727.66"},
         // A rate whose lines add up to nothing gets no block.
         {"sin importe", {{21, 121}, {10.5, 0}}, {"5/100/21"}, "100", "21", "121"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const FE::ImportesComprobante i = FE::FE_calcular_importes(c.brutos, false);
+        const FE::ImportesComprobante i = FE::FE_calcular_importes(importes_por_tasa(c.brutos), false);
         EXPECT_TRUE(i.rechazo.isEmpty());
         EXPECT_EQ(bloques(i), c.bloques);
         EXPECT_EQ(FE::FE_texto_centavos(i.neto), QString::fromLatin1(c.neto));
@@ -103,11 +110,13 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
 TEST(ImportesAfip, ElTotalAutorizadoEsElDeLaVenta) {
     const double tasas[] = {21, 10.5, 27, 2.5, 5, 0};
     const auto revisar = [](const QMap<double, double>& brutos, const QString& caso) {
-        double suma = 0;
-        for (const double b : brutos) suma += b;
-        const FE::ImportesComprobante i = FE::FE_calcular_importes(brutos, false);
+        // The amounts as the exact figures the request receives, and their exact sum.
+        const QMap<double, Numeros::Importe> exactos = importes_por_tasa(brutos);
+        Numeros::Importe suma;
+        for (const Numeros::Importe& b : exactos) suma += b;
+        const FE::ImportesComprobante i = FE::FE_calcular_importes(exactos, false);
         ASSERT_TRUE(i.rechazo.isEmpty()) << caso.toStdString();
-        ASSERT_EQ(i.total, FE::FE_centavos(suma)) << caso.toStdString();
+        ASSERT_EQ(i.total, suma.centavos()) << caso.toStdString();
         qint64 bases = 0, importes = 0;
         for (const FE::AlicuotaIva& a : i.alicuotas) {
             const qint64 esperado = std::llround(static_cast<double>(a.base) * a.tasa / 100.0);
@@ -132,7 +141,7 @@ TEST(ImportesAfip, ElTotalAutorizadoEsElDeLaVenta) {
 }
 
 TEST(ImportesAfip, AlicuotaDesconocidaYMonotributo) {
-    const FE::ImportesComprobante rechazado = FE::FE_calcular_importes({{21, 121}, {12, 112}}, false);
+    const FE::ImportesComprobante rechazado = FE::FE_calcular_importes(importes_por_tasa({{21, 121}, {12, 112}}), false);
     EXPECT_TRUE(rechazado.rechazo.contains(QStringLiteral("12 %"))) << rechazado.rechazo.toStdString();
     EXPECT_TRUE(rechazado.alicuotas.isEmpty());
     EXPECT_EQ(rechazado.total, 0);
@@ -140,7 +149,7 @@ TEST(ImportesAfip, AlicuotaDesconocidaYMonotributo) {
     EXPECT_EQ(FE::FE_id_alicuota(19), 0);
 
     // No VAT under monotributo, whatever the rates.
-    const FE::ImportesComprobante mono = FE::FE_calcular_importes({{21, 100.004}, {12, 21.5}}, true);
+    const FE::ImportesComprobante mono = FE::FE_calcular_importes(importes_por_tasa({{21, 100.004}, {12, 21.5}}), true);
     EXPECT_TRUE(mono.rechazo.isEmpty());
     EXPECT_TRUE(mono.alicuotas.isEmpty());
     EXPECT_EQ(mono.neto, 12150);
@@ -150,7 +159,7 @@ TEST(ImportesAfip, AlicuotaDesconocidaYMonotributo) {
 
 TEST(ImportesAfip, LaPlantillaNuncaLlevaUnIvaVacio) {
     QString con_iva = General_Functions::texto_wsaa_cae_xml();
-    FE::FE_completar_importes(con_iva, FE::FE_calcular_importes({{21, 242}, {27, 127}}, false));
+    FE::FE_completar_importes(con_iva, FE::FE_calcular_importes(importes_por_tasa({{21, 242}, {27, 127}}), false));
     EXPECT_EQ(con_iva.count(QStringLiteral("<AlicIva>")), 2);
     EXPECT_TRUE(con_iva.contains(QStringLiteral("<ImpNeto>300</ImpNeto>")));
     EXPECT_TRUE(con_iva.contains(QStringLiteral("<ImpIVA>69</ImpIVA>")));
@@ -160,7 +169,7 @@ TEST(ImportesAfip, LaPlantillaNuncaLlevaUnIvaVacio) {
     EXPECT_FALSE(con_iva.contains(QStringLiteral("%IVA")));
 
     QString sin_iva = General_Functions::texto_wsaa_cae_xml();
-    FE::FE_completar_importes(sin_iva, FE::FE_calcular_importes({{21, 121}}, true));
+    FE::FE_completar_importes(sin_iva, FE::FE_calcular_importes(importes_por_tasa({{21, 121}}), true));
     EXPECT_FALSE(sin_iva.contains(QStringLiteral("<Iva>")));
     EXPECT_FALSE(sin_iva.contains(QStringLiteral("</Iva>")));
     EXPECT_TRUE(sin_iva.contains(QStringLiteral("<ImpIVA>0</ImpIVA>")));

@@ -925,7 +925,7 @@ TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
         FE::FE_sumar_item(1, 121, 21);
         // The request as the close fills it, through the shared filler, then broken.
         QString pedido = Impresora_Fiscal::estado().FE_CAE_request;
-        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(pedido, {{21, 121}}, QStringLiteral("B")).isEmpty());
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(pedido, importes_por_tasa({{21, 121}}), QStringLiteral("B")).isEmpty());
         pedido.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), QStringLiteral("5"));
         c.romper(pedido);
         const QString respuesta = Internet_functions::enviar_SOAP(
@@ -1037,7 +1037,7 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
             r.replace(QStringLiteral("</MonCotiz>"), QStringLiteral("</MonCotiz>") + asociado);
         else if (!c.sin_asociado)
             r = FE::FE_poner_comprobante_asociado(r, asociado);
-        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, {{21, 1210}, {10.5, 221}}, QStringLiteral("B")).isEmpty());
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, importes_por_tasa({{21, 1210}, {10.5, 221}}), QStringLiteral("B")).isEmpty());
         r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), FE::FE_codigo_condicion_IVA(QStringLiteral("F")));
         const QString respuesta = Internet_functions::enviar_SOAP(
             QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")), r);

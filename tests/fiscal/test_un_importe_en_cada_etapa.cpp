@@ -42,6 +42,7 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/facsimil_fe.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/qr_afip.h"
@@ -72,9 +73,12 @@ using MostradorPrueba::ArticuloLista;
 const std::vector<ArticuloLista>& articulos() {
     static const std::vector<ArticuloLista> a = {
         {1, "Taladro", "1198.099"},  {2, "Pincel", "82.6859"}, {3, "Cinta", "27.5454"},     {4, "Lija", "82.6446"},
-        {5, "Cable", "1020.3"},      {6, "Alambre", "8.2727"}, {7, "Clavo", "8.3677"},      {8, "Escalera", "677.157"},
+        {5, "Cable", "1020.3"},      {6, "Alambre", "8.2727"}, {7, "Clavo", "8.5"},      {8, "Escalera", "677.157"},
         {9, "Tornillo", "100"},      {10, "Arandela", "100", "101"},                        {11, "Rodillo", "82.6446"},
         {12, "Chapa", "6932.57"},    {13, "Pintura", "100"},     {14, "Libro", "90.516", "101"},
+        // Figures at the edge of what a price carries: twelve digits before the cents.
+        {15, "Grupo electrógeno", "160583994096.6612"},  {16, "Galpón", "330475167027.0248"},
+        {17, "Tractor", "302559217760.1448", "101"},  {18, "Cosechadora", "44844867057.6632"},
     };
     return a;
 }
@@ -88,7 +92,7 @@ struct Ajustes {
 const Ajustes kCentavos{"2", "1", "21", "10"};
 const Ajustes kDecenas{"-1", "1", "21", "10"};
 const Ajustes kArriba{"2", "2", "21", "10"};
-const Ajustes kMilesimos{"3", "1", "21", "10"};
+const Ajustes kTodos{"3", "1", "21", "10"};  // prices unrounded ("Todos"): shown with three decimals
 const Ajustes kRecargoConDecimales{"2", "1", "21", "10,5"};
 const Ajustes kIvaGeneralReducido{"2", "1", "10,5", "10"};
 
@@ -123,9 +127,12 @@ struct Caso {
     qint64 credito, iva_credito;
     bool control_epson = true;  // the Epson control can print it to the cent
     bool aviso_costo = false;   // the panel warns that the rounded price is below cost
+    bool ticket = true;         // a fiscal printer's fields carry its figures
 };
 
 const Linea kTaladro{1, "1", "1449,70", "1594,67", "1198,10", "1449,70", "1449,7", "1449,7", "21"};
+const Linea kGalpon{16, "1", "399874952102,70", "439862447312,97", "330475167027,02", "399874952102,70", "399874952102,7",
+                    "399874952102,7", "21"};
 const Linea kCinta{3, "3", "33,33", "36,66", "27,55", "99,99", "33,33", "99,99", "21"};
 
 const std::vector<Caso>& casos() {
@@ -145,8 +152,9 @@ const std::vector<Caso>& casos() {
         // 10,009967 up to 10,01; the line 3,33333 charges 3,33, not 3,34.
         {"0,333 x 10,01 (hacia arriba): 3,33333", kArriba, {{6, "0,333", "10,01", "11,01", "8,27", "3,33", "10,01", "3,33333", "21"}},
          "3,33", kEfectivo, "0", kConsumidor, "3,33", 333, 58, 333, 58},
-        {"medio centavo exacto: 10,125", kMilesimos, {{7, "1", "10,125", "11,14", "8,37", "10,13", "10,125", "10,125", "21"}}, "10,13",
-         kEfectivo, "0", kConsumidor, "10,13", 1013, 176, 1013, 176},
+        // Unrounded ("Todos"): 8,5 × 1,21 is 10,285, held and charged whole, half a cent up.
+        {"medio centavo exacto: 10,285", kTodos, {{7, "1", "10,285", "11,31", "8,50", "10,29", "10,285", "10,285", "21"}}, "10,29",
+         kEfectivo, "0", kConsumidor, "10,29", 1029, 179, 1029, 179},
         {"2 x 819,36 con tarjeta y 5 % de descuento: 1712,4624", kCentavos,
          {{8, "2", "819,36", "901,30", "677,16", "1638,72", "819,36", "1638,72", "21"}}, "1638,72", kTarjeta, "5", kConsumidor,
          "1712,46", 171246, 29720, 180259, 31285},
@@ -175,6 +183,30 @@ const std::vector<Caso>& casos() {
         {"IVA general de 10,5: 3 x 110,50", kIvaGeneralReducido,
          {{13, "3", "110,50", "121,55", "100,00", "331,50", "110,5", "331,5", "10,5"}}, "331,50", kEfectivo, "0", kConsumidor, "331,50",
          33150, 3150, 33150, 3150},
+        // Figures at the edge (no printer's field carries them; every other stage does, to the
+        // cent). A line of 16 significant digits: 1,005 × 194306632856,96 = 195278166021,2448,
+        // stored, reloaded and charged as it was formed (never ,25 through a double).
+        {"1,005 x 194306632856,96: una línea de 16 cifras", kCentavos,
+         {{15, "1,005", "194306632856,96", "213737296142,66", "160583994096,66", "195278166021,24", "194306632856,96",
+           "195278166021,2448", "21"}},
+         "195278166021,24", kEfectivo, "0", kConsumidor, "195278166021,24", 19527816602124, 3389125195410, 19527816602124, 3389125195410,
+         false, false, false},
+        // Twelve digits at 21 %: the base is 399874952102,70 / 1,21 = 330475167027,0248…, so
+        // 330475167027,02 and 69399785075,68 of VAT in the books, the facsimile and AFIP's request.
+        {"12 cifras a una alícuota: 399874952102,70", kCentavos, {kGalpon}, "399874952102,70", kEfectivo, "0", kConsumidor,
+         "399874952102,70", 39987495210270, 6939978507568, 39987495210270, 6939978507568, false, false, false},
+        {"12 cifras a dos alícuotas: 734202887727,66", kCentavos,
+         {kGalpon, {17, "1", "334327935624,96", "367760729187,46", "302559217760,14", "334327935624,96", "334327935624,96",
+                    "334327935624,96", "10,5"}},
+         "734202887727,66", kEfectivo, "0", kConsumidor, "734202887727,66", 73420288772766, 10116850294050, 73420288772766,
+         10116850294050, false, false, false},
+        // Unrounded: 44844867057,6632 × 1,21 = 54262289139,772472 is held and charged with every
+        // decimal and shown with three rounded once (,772, never ,773 through fifteen digits).
+        {"Todos los decimales: 54262289139,772472", kTodos,
+         {{18, "1", "54262289139,772", "59688518053,75", "44844867057,66", "54262289139,77", "54262289139,772472",
+           "54262289139,772472", "21"}},
+         "54262289139,77", kEfectivo, "0", kConsumidor, "54262289139,77", 5426228913977, 941742208211, 5426228913977, 941742208211,
+         false, false, false},
     };
     return c;
 }
@@ -257,14 +289,12 @@ qint64 centavos(const QString& texto) {
     return v ? v->centavos() : -1;
 }
 
-// The sum of the stored items' final prices (kept unrounded for a reload), in cents.
+// The sum of the stored items' final prices (kept unrounded and exact for a reload), in cents.
 qint64 suma_items(const QString& id) {
     Numeros::Importe suma;
-    const auto filas = DB_Functions::obtener_filas(t("SELECT Precio_final FROM Brisolvek_factura_items WHERE factura_id = ?"),
+    const auto filas = DB_Functions::obtener_filas(t("SELECT Precio_final, Precio_final_exacto FROM Brisolvek_factura_items WHERE factura_id = ?"),
                                                   t("internal"), {id});
-    for (int i = 0; i < filas.cantidad_filas(); ++i)
-        suma += Numeros::Importe::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
-                    .value_or(Numeros::Importe());
+    for (int i = 0; i < filas.cantidad_filas(); ++i) suma += Numeros::importe_guardado(filas.valor(0, i), filas.valor(1, i)).value_or(Numeros::Importe());
     return suma.centavos();
 }
 
@@ -303,6 +333,11 @@ struct Caja {
         if (QString(t(caso.comprador)) == t(kInscripto)) {
             d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
             d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+            d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+        } else if (caso.centavos >= 100000000) {
+            // From the shop's limit on, a consumer is named.
+            d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
+            d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("20123456786"));
             d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
         }
         const QString pago = t(caso.pago);
@@ -366,6 +401,7 @@ void cierre_z(ImpresoraPrueba& p, const char* modelo) {
 TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
     for (const char* modelo : {"Epson", "Hasar", "Epson TM-T900FA"}) {
         for (const Caso& caso : casos()) {
+            if (!caso.ticket) continue;
             SCOPED_TRACE(std::string(modelo) + " / " + caso.nombre);
             const QStringList& lineas = carrito_de(caso);
             ImpresoraPrueba p(t(modelo));
@@ -428,6 +464,15 @@ TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
         EXPECT_EQ(etiqueta("ImpIVA"), caso.iva) << "etapa: pedido a la AFIP (ImpIVA)";
         EXPECT_EQ(etiqueta("ImpNeto") + etiqueta("ImpIVA"), caso.centavos) << "etapa: pedido a la AFIP (neto + IVA)";
         revisar_venta_guardada(caso, "Factura", caso.centavos);
+        // The facsimile made again from the stored sale has the lines of the one issued from the cart.
+        const qint32 id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' ORDER BY id DESC")).toInt();
+        QFile::copy(Carpetas::ruta_instalacion(t("factura.install")), Carpetas::ruta_programa(t("factura.html")));
+        // Line by line, so that each line's figures are compared.
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET Sin_detalle = 0 WHERE id = ?"), t("Internal"), {id}));
+        const auto emitido = Impresora_Fiscal::armar_facsimil_FE(caja.grilla, id, 1, 0, true, false, t("DNI"), QString());
+        const auto rehecho = Impresora_Fiscal::armar_facsimil_FE(nullptr, id, 1, 0, true, true, t("DNI"), QString());
+        ASSERT_TRUE(emitido && rehecho) << "etapa: facsímil";
+        EXPECT_EQ(rehecho->lineas.toStdString(), emitido->lineas.toStdString()) << "etapa: facsímil rehecho de la venta guardada";
         ASSERT_TRUE(qr.startsWith(Internet_functions::kUrlPaginaQr)) << "etapa: QR";
         const QString datos = QString::fromLatin1(QByteArray::fromBase64(qr.mid(Internet_functions::kUrlPaginaQr.size()).toLatin1()));
         const QRegularExpressionMatch importe = QRegularExpression(t("\"importe\":([0-9.]+)")).match(datos);

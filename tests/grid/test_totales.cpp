@@ -68,5 +68,6 @@ TEST(Totales, CuentaYPromedio) {
     EXPECT_DOUBLE_EQ(g.TotalsCol(0), 3);
     g.SetTotalsLineColCount(0, false);
     g.SetTotalsLineColAvg(0, true);
-    EXPECT_EQ(g.TotalsLineText(0), QStringLiteral("2,333333333333"));
+    // The average as its double reads, every digit of it shown.
+    EXPECT_EQ(g.TotalsLineText(0), QStringLiteral("2,33333333333333"));
 }

@@ -37,9 +37,9 @@ TEST(ItemsCarrito, ArticulosDeLasListasYLineasAMano) {
                                             QStringLiteral("99"), QStringLiteral("1"), QStringLiteral("21"), QStringLiteral("119,79"),
                                             QStringLiteral("En el carrito"), QStringLiteral("15,5"), QStringLiteral("20")})
                                    .join(QLatin1Char('|')));
-    EXPECT_EQ(texto(items[1]), QStringLiteral("|X|Flete|0|44,7963800904977|2|10,5|99|Flete|0|0"));
-    EXPECT_EQ(texto(items[2]), QStringLiteral("|X|Ya no está en las listas|0|8,18181818181818|1|21|9,9|Ya no está en las listas|0|0"));
-    EXPECT_EQ(texto(items[3]), QStringLiteral("|X|Art. S/D|0|0,818181818181818|3|21|2,97|0|0|0"));
+    EXPECT_EQ(texto(items[1]), QStringLiteral("|X|Flete|0|44,796380090498|2|10,5|99|Flete|0|0"));
+    EXPECT_EQ(texto(items[2]), QStringLiteral("|X|Ya no está en las listas|0|8,181818181818|1|21|9,9|Ya no está en las listas|0|0"));
+    EXPECT_EQ(texto(items[3]), QStringLiteral("|X|Art. S/D|0|0,818181818182|3|21|2,97|0|0|0"));
 
     // A credit stores its line totals negative.
     EXPECT_EQ(armar_items_carrito(carrito, 1, true)[1].Precio_final, QStringLiteral("-100"));

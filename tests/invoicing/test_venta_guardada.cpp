@@ -88,6 +88,25 @@ TEST_F(VentaGuardada, LosNumerosSeGuardanSinRuidoBinario) {
     EXPECT_EQ(consulta.valor(0).toDouble(), 0.3);
 }
 
+// A line amount keeps every digit beside its number column, which an older release reads
+// (fifteen of them); a file's exact text that is not the row's amount is refused.
+TEST_F(VentaGuardada, ElImporteDeLaLineaSeGuardaExacto) {
+    DatosCabecera c = cabecera_prueba(QStringLiteral("R16"));
+    c.Total = c.Total_facturado = QStringLiteral("195278166021,24");
+    const VentaArmada venta = armar_venta(c, items_prueba(1, QStringLiteral("195278166021,2448")));
+    EXPECT_EQ(motivo_forma(venta), QString());
+    const qint32 id = guardar_venta(venta);
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT Precio_final, Precio_final_exacto FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}),
+              QStringList{QStringLiteral("195278166021.245|195278166021.2448")});
+
+    const qsizetype exacto = columnas_items().indexOf(QStringLiteral("Precio_final_exacto")) - 2;
+    for (const char* otro : {"195278166021.2548", "no es un número"}) {
+        VentaArmada alterada = venta;
+        alterada.items[0][exacto] = QString::fromUtf8(otro);
+        EXPECT_EQ(motivo_forma(alterada), QStringLiteral("el valor de Precio_final_exacto (línea 1) no es el importe de Precio_final")) << otro;
+    }
+}
+
 TEST_F(VentaGuardada, LosItemsEnOrdenBajoSuCabecera) {
     QList<DatosItem> items = items_prueba(3);
     items[0].Precio_final = items[2].Precio_final = QStringLiteral("121");

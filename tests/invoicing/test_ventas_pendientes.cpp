@@ -825,9 +825,9 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
     escribir_venta_pendiente(venta(QStringLiteral("P1"), QStringLiteral("75000000000011"), QStringLiteral("10"), QStringLiteral("12")));
     escribir_venta_pendiente(venta(QStringLiteral("P2"), QStringLiteral("75000000000012"), QString(), QString()));
     // Written before the surcharge, the units, the simulated printer's mark, the voucher's
-    // detail, the tax authority's VAT split and its environment were kept.
+    // detail, the tax authority's VAT split, its environment and the line amount's exact text were kept.
     const QString anterior =
-        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 5, 1,
+        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 5, 2,
                     QStringLiteral("venta_z_anterior.venta"));
     const QString corto = archivo_sin(venta(QStringLiteral("P4"), QStringLiteral("75000000000014"), QStringLiteral("10"), QStringLiteral("12")),
                                       6, 1, QStringLiteral("venta_z_corto.venta"));

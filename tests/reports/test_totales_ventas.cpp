@@ -23,22 +23,24 @@ protected:
         frmMain::enganches() = {};
         Funciones_Jet::fijar_hoy(nullptr);
     }
-    void vender(double total) {
+    void vender(double total, const QString& forma_de_pago = QStringLiteral("Efectivo")) {
         VentasGuardadasPrueba::Cabecera c;
         c.tipo = QStringLiteral("Factura");
+        c.forma_de_pago = forma_de_pago;
         c.fecha = QStringLiteral("31/03/2025 10:00:00");
         c.Total = c.Total_facturado = total;
         c.nro_ticket = ++ticket;
         VentasGuardadasPrueba::guardar(c);
     }
-    const ListGrid& ventas_del_dia() {
+    const ListGrid& reporte(const QString& nombre) {
         frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
         ventana = std::make_unique<frmMain>();
         ventana->cargar();
         TabReportes& tab = *TabReportes::de(*ventana);
-        tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(QStringLiteral("Ventas por día")));
+        tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(nombre));
         return *tab.ListGrid_reportes();
     }
+    const ListGrid& ventas_del_dia() { return reporte(QStringLiteral("Ventas por día")); }
 
     BasesDemo bases;
     DialogosGuion dialogos;
@@ -61,4 +63,17 @@ TEST_F(TotalesVentas, LaLineaDeTotalesLlevaLosCentavosDeVentasGrandes) {
                        "Brisolvek_facturas)"));
     EXPECT_EQ(libros, QStringLiteral("2123456789012,32"));
     EXPECT_EQ(g.TotalsLineText(3), libros);
+}
+
+// A row that the engine sums past 10^13 keeps its cents, and so does the totals line: eleven
+// sales of 999999999999,99 are 10999999999999,89 (fifteen digits would read ,90).
+TEST_F(TotalesVentas, UnaFilaQueSumaMasDeDiezBillonesLlevaSusCentavos) {
+    for (int i = 0; i < 11; ++i) vender(999999999999.99);
+    vender(0.02, QStringLiteral("Tarjeta de Crédito"));
+    const ListGrid& g = reporte(QStringLiteral("Ventas del mes por forma de pago"));
+    ASSERT_EQ(g.Rows(), 2);
+    const int efectivo = g.CellText(0, 0) == QStringLiteral("Efectivo") ? 0 : 1;
+    EXPECT_EQ(g.CellText(efectivo, 2), QStringLiteral("10999999999999,89"));
+    EXPECT_EQ(g.CellText(1 - efectivo, 2), QStringLiteral("0,02"));
+    EXPECT_EQ(g.TotalsLineText(2), QStringLiteral("10999999999999,91"));
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,13 @@ inline const QString kConexionClientes = QStringLiteral("Internal");
 inline QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 inline Numeros::Decimal dec(const char* texto) { return Numeros::Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
+
+// Amounts by VAT rate written as short literals ({{21, 121}, {10.5, 110.5}}), as exact figures.
+inline QMap<double, Numeros::Importe> importes_por_tasa(const QMap<double, double>& importes) {
+    QMap<double, Numeros::Importe> r;
+    for (auto it = importes.cbegin(); it != importes.cend(); ++it) r[it.key()] = Numeros::Importe::de_double(it.value());
+    return r;
+}
 
 inline QString valor_interno(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     return DB_Functions::obtener_valor(sql, kConexionClientes, parametros);
