@@ -740,16 +740,19 @@ TEST_F(NotaDeCredito, AlIniciarLaAfipNombraLasNotasQueLosLibrosNoTienen) {
         guardar_ventas_pendientes(true);
         // Asking the service may take long: the clerk is asked first where the start knows it will.
         ASSERT_EQ(t.cajas().size(), guardada ? 2 : 1) << t.cajas().join(QLatin1Char('|')).toStdString();
-        if (guardada)
+        if (guardada) {
             EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("De estas notas de crédito guardadas no se sabe qué factura acreditan; lo dice "
                                                                     "la AFIP:\n- la ") + nota + QStringLiteral(", guardada sin su factura\n\n")))
                 << t.cajas().first().toStdString();
+        }
         const QString caja = t.cajas().last();
         EXPECT_TRUE(caja.contains(QStringLiteral("Se consultó a la AFIP por sus notas de crédito:\n- la ") + nota +
                                   (guardada ? QStringLiteral(", guardada sin su factura: según la AFIP acredita la factura B 00003-00000042.")
                                             : QStringLiteral(" de la factura B 00003-00000042, que la AFIP autorizó con el CAE "))))
             << caja.toStdString();
-        if (!guardada) EXPECT_TRUE(caja.startsWith(QStringLiteral("Estos comprobantes esperaban guardarse"))) << caja.toStdString();
+        if (!guardada) {
+            EXPECT_TRUE(caja.startsWith(QStringLiteral("Estos comprobantes esperaban guardarse"))) << caja.toStdString();
+        }
         auto despues = abrir(factura);
         EXPECT_EQ(texto(*despues, "Text_iva_lleno"), QStringLiteral("60,50"));
         EXPECT_EQ(texto(*despues, "Text_iva_mitad"), QStringLiteral("55,25"));
