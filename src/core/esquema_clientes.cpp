@@ -583,7 +583,7 @@ void crear_indices_faltantes(ObservadorEsquema* observador) {
         {QStringLiteral("idx_unidades_articulo_articulo"), "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
         {kIndiceFacturasCae, "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
         {kIndiceFacturasDia, "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
-        {QStringLiteral("idx_facturas_serie_ticket"), "Brisolvek_facturas",
+        {kIndiceSerieTicket, "Brisolvek_facturas",
          QStringLiteral("IFNULL(Simulado, 0), tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)"),
          "Simulado", "IFNULL(FE_CAE_numero, '') = ''"},
         // The notes of a voucher, and an invoice by its voucher's number.

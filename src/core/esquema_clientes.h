@@ -78,6 +78,9 @@ void agregar_campos_precio_venta();
 // release lack.
 inline const QString kIndiceFacturasCae = QStringLiteral("idx_facturas_fe_cae_numero");
 inline const QString kIndiceFacturasDia = QStringLiteral("idx_facturas_dia");
+// The index of a printer's series by its tickets' numbers, which files of the previous
+// release lack too.
+inline const QString kIndiceSerieTicket = QStringLiteral("idx_facturas_serie_ticket");
 
 // After the steps: the indexes that the stored-sale look-ups (by reference, by the
 // buyer's document number, by CAE, by day) and the look-ups of an article's marks, orders
