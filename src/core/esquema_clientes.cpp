@@ -481,7 +481,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         else observador->paso_incompleto(paso);
     }
     agregar_campo_alicuotas_facturas();
-    agregar_campos_acredita_facturas();
+    agregar_campos_acredita_facturas(observador);
     crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
     crear_comprobantes_unicos(observador);
@@ -535,12 +535,13 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas) {
            sql_es_factura_electronica(QStringLiteral("rf")) + QLatin1Char(')');
 }
 
-void agregar_campos_acredita_facturas() {
+void agregar_campos_acredita_facturas(ObservadorEsquema* observador) {
     const QString tabla = QStringLiteral("Brisolvek_facturas");
     try {
         if (falta_tabla(tabla) || faltan(tabla, {QStringLiteral("FE_CAE_ID"), QStringLiteral("FE_CAE_numero"), QStringLiteral("nro_referencia")}) ||
             !faltan(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra, kColumnaAcreditaPunto, kColumnaAcreditaNumero}))
             return;
+        if (observador) observador->antes_de_recorrer_ventas("agregar_campos_acredita_facturas");
         Ordenes ordenes = agregar_faltantes(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra}, Via::Valor);
         ordenes << agregar_faltantes(tabla, {kColumnaAcreditaPunto, kColumnaAcreditaNumero}, Via::Valor, QStringLiteral(" INTEGER"));
         // Each older note credits the invoice its reference names today.

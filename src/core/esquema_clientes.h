@@ -122,8 +122,9 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas);
 // After the steps: the credited voucher's columns on Brisolvek_facturas, each older note's
 // filled from the invoice row its reference names now, in one change, when the columns are
 // missing (crear_indices_faltantes then makes the indexes the notes of a voucher and an
-// invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). A failure is logged.
-void agregar_campos_acredita_facturas();
+// invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). Before
+// the notes are filled the observer is told (it goes over every sale). A failure is logged.
+void agregar_campos_acredita_facturas(ObservadorEsquema* observador = nullptr);
 
 // The name of the index that keeps the references of saved carts unique.
 inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");
