@@ -30,6 +30,7 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <QElapsedTimer>
 #include <QString>
 #include <QList>
+#include <QStringDecoder>
 #include <QVariant>
 #include <QVariantList>
 #include <algorithm>
@@ -125,6 +126,39 @@ public:
         for (const QVariantList& columna : columnas) hechos += columna.size();
         benchmark::DoNotOptimize(columnas);
         return hechos;
+    }
+
+    // Every row read as a grid takes its cells in one block: the first `columnas` columns as
+    // text (a number as the engine writes it), each decoded from UTF-8 straight onto the end
+    // of a Qt string, a new one begun once one holds 64K characters (so that nothing written
+    // is copied again); Null adds nothing. Cells read.
+    qsizetype filas_en_texto(const QVariantList& valores, int columnas) {
+        constexpr qsizetype kTramo = qsizetype(1) << 16;
+        QList<QString> tramos;
+        QString bloque;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        qsizetype celdas = 0;
+        recorrer(valores, [&](sqlite3_stmt* s) {
+            if (bloque.size() >= kTramo) {
+                tramos.append(std::move(bloque));
+                bloque = QString();
+                bloque.reserve(kTramo + 1024);
+            }
+            for (int c = 0; c < columnas; ++c, ++celdas) {
+                if (sqlite3_column_type(s, c) == SQLITE_NULL) continue;
+                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const int bytes = sqlite3_column_bytes(s, c);
+                // Never more UTF-16 units than bytes.
+                const qsizetype antes = bloque.size();
+                bloque.resize(antes + bytes);
+                const QChar* fin = utf8.appendToBuffer(bloque.data() + antes, QByteArrayView(texto, bytes));
+                bloque.truncate(fin - bloque.constData());
+            }
+            return true;
+        });
+        benchmark::DoNotOptimize(tramos);
+        benchmark::DoNotOptimize(bloque);
+        return celdas;
     }
 
     // Binds `valores` and hands each row to `fila` while it answers true; then resets.
