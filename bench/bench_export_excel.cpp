@@ -286,7 +286,13 @@ public:
                                     DB_Functions::kEsquemaClientes.toUtf8();
         sqlite3_exec(listas_.base(), adjuntar.constData(), nullptr, nullptr, nullptr);
         const QByteArray sql = sentencia_.sql.toUtf8();
-        sqlite3_prepare_v3(listas_.base(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+        if (sqlite3_prepare_v3(listas_.base(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr) != SQLITE_OK)
+            std::printf("El piso no pudo preparar la consulta de la exportación: %s\n", sqlite3_errmsg(listas_.base()));
+        // The search's words (and the index's query), bound once: a reset keeps them.
+        for (int i = 0; s_ && i < sentencia_.parametros.size(); ++i) {
+            const QByteArray valor = sentencia_.parametros.at(i).toString().toUtf8();
+            sqlite3_bind_text(s_, i + 1, valor.constData(), int(valor.size()), SQLITE_TRANSIENT);
+        }
         iva_ = 1 + entrada.cajas.iva.numero() / 100;
         tarjeta_ = 1 + entrada.cajas.tarjeta.numero() / 100;
         dolar_ = entrada.cajas.dolar.numero();
@@ -305,6 +311,7 @@ public:
         while (s_ && sqlite3_step(s_) == SQLITE_ROW) ++filas;
         if (s_) sqlite3_reset(s_);
         listo_ = s_ && cinta_.leer(muestra) && filas > 0;
+        if (s_ && !listo_) std::printf("El piso no pudo leer el libro del programa o no halló filas (%u)\n", filas);
         if (listo_) disponer(filas);
         // The floor writes what the program wrote.
         const QString propia = e.carpeta.filePath(QStringLiteral("muestra_propia.xlsx"));
