@@ -26,7 +26,9 @@
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
 #include "carts/grilla_carrito.h"
+#include "core/comparacion_texto.h"
 #include "core/dias_de_ventas.h"
+#include "core/funciones_jet.h"
 #include "core/ini.h"
 #include "entorno_bench.h"
 #include "grid/listgrid.h"
@@ -53,6 +55,9 @@ struct Entorno {
         if (!copiar_de_cache(cache, DB_Functions::kArchivoClientes, carpeta.filePath(DB_Functions::kArchivoClientes))) return;
         Esquema_Clientes::actualizar_esquema();
         desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoClientes));
+        // The same text comparison and functions as the program's connection.
+        Comparacion_Texto::registrar(desnuda->base());
+        Funciones_Jet::registrar(desnuda->base());
         INI_Functions::grabar_parametro_ini(QStringLiteral("decimales"), QStringLiteral("2"));
         // A saved cart of 1,000 listed articles spread over the lists.
         DB_Functions::Conexion listas;

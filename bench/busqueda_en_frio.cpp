@@ -18,7 +18,9 @@
 
 #include "carts/busqueda_facturas.h"
 #include "carts/frm_buscar_facturas.h"
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/funciones_jet.h"
 #include "core/memoria.h"
 #include "core/regional.h"
 #include "entorno_bench.h"
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
     if (piso) {
         const QString archivo = QDir(QString::fromUtf8(argv[1])).filePath(DB_Functions::kArchivoClientes);
         Piso_Motor::BaseDesnuda base(archivo);
+        // The same text comparison and functions as the program's connection.
+        Comparacion_Texto::registrar(base.base());
+        Funciones_Jet::registrar(base.base());
         // The schema read, as an open connection has it.
         base.filas("SELECT count(*) FROM sqlite_master");
         const bool por_dia = QByteArray(argv[5]) == "1";

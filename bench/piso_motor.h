@@ -30,11 +30,12 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <QElapsedTimer>
 #include <QString>
 #include <QList>
-#include <QStringDecoder>
 #include <QVariant>
 #include <QVariantList>
 #include <algorithm>
 #include <type_traits>
+
+#include "core/numeros.h"
 
 namespace Piso_Motor {
 
@@ -129,14 +130,14 @@ public:
     }
 
     // Every row read as a grid takes its cells in one block: the first `columnas` columns as
-    // text (a number as the engine writes it), each decoded from UTF-8 straight onto the end
-    // of a Qt string, a new one begun once one holds 64K characters (so that nothing written
-    // is copied again); Null adds nothing. Cells read.
+    // the grid's text, each read in its own type (a whole number's digits, a real's plain
+    // number text, a text decoded from UTF-8) onto the end of a Qt string, a new one begun
+    // once one holds 64K characters (so that nothing written is copied again); Null adds
+    // nothing. Cells read.
     qsizetype filas_en_texto(const QVariantList& valores, int columnas) {
         constexpr qsizetype kTramo = qsizetype(1) << 16;
         QList<QString> tramos;
         QString bloque;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         qsizetype celdas = 0;
         recorrer(valores, [&](sqlite3_stmt* s) {
             if (bloque.size() >= kTramo) {
@@ -145,14 +146,13 @@ public:
                 bloque.reserve(kTramo + 1024);
             }
             for (int c = 0; c < columnas; ++c, ++celdas) {
-                if (sqlite3_column_type(s, c) == SQLITE_NULL) continue;
-                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                const int bytes = sqlite3_column_bytes(s, c);
-                // Never more UTF-16 units than bytes.
-                const qsizetype antes = bloque.size();
-                bloque.resize(antes + bytes);
-                const QChar* fin = utf8.appendToBuffer(bloque.data() + antes, QByteArrayView(texto, bytes));
-                bloque.truncate(fin - bloque.constData());
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: bloque += QString::number(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: bloque += Numeros::texto_numero(sqlite3_column_double(s, c)); break;
+                default:
+                    bloque += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+                }
             }
             return true;
         });
