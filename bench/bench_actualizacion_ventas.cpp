@@ -1,8 +1,9 @@
 // A shop's sales meeting this version: the first start's schema upgrade of a customer
 // database in the previous release's layout holding 100,000 stored sales with their fiscal
-// vouchers, a few stored twice, without the indexes of the sales by day and by CAE, which the
-// upgrade builds (target: within 1.5 times its floor), and the restore of a backup of those
-// sales in each mode (the same), each against the bare engine doing the same work, in turns.
+// vouchers, a few stored twice, without the indexes of the sales by day, by CAE and by a
+// printer's ticket numbers, which the upgrade builds (target: within 1.5 times its floor),
+// and the restore of a backup of those sales in each mode (the same), each against the bare
+// engine doing the same work, in turns.
 // BRISOLVEK_BENCH_VENTAS asks for another number of sales, to see how the time follows them
 // (ten times the sales, at most ten times the time and the ratio no larger); the generated
 // file is kept in the benchmarks' cache folder.

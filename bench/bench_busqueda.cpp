@@ -83,10 +83,7 @@ struct Entorno {
         qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
         if (!listas_en_carpeta(carpeta, articulos())) return;
-        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
-        if (!QFileInfo::exists(clientes)) {
-            QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
-            QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+        if (clientes_en_carpeta(carpeta)) {
             Esquema_Clientes::actualizar_esquema();
             marcar();
         }
@@ -102,7 +99,7 @@ struct Entorno {
         QElapsedTimer reloj;
         reloj.start();
         // A kept folder keeps its index while it is current.
-        listo = indice_al_dia() || Tab_Listas::Indice_Busqueda::construir();
+        listo = indice_busqueda_al_dia() || Tab_Listas::Indice_Busqueda::construir();
         std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "listo" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
 
         ventana = std::make_unique<frmMain>();
@@ -129,16 +126,6 @@ struct Entorno {
         const QDateTime escrita = std::max(config.lastModified(), config.metadataChangeTime());
         const qint64 falta = QDateTime::currentDateTime().msecsTo(escrita.addSecs(3));
         if (falta > 0) QThread::msleep(static_cast<unsigned long>(falta));
-    }
-
-    // Whether the folder's index is there and current (it then narrows a search).
-    static bool indice_al_dia() {
-        const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
-        const bool al_dia = !Tab_Listas::Indice_Busqueda::filtro(base.base(), {QStringLiteral("%cinta%")}).sql.isEmpty();
-        Tab_Listas::Indice_Busqueda::soltar(base.base());
-        // A stale one is being built again in the background: that build is waited for.
-        Tab_Listas::Indice_Busqueda::esperar();
-        return al_dia;
     }
 
     // 1,000 marks of kind `tipo` on articles spread over the list, the `k`th kind's.

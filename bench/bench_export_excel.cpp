@@ -1,5 +1,7 @@
-// The article-search export of a million articles: the empty search (every article), the
-// default columns plus the computed prices 106 to 115, streamed into an .xlsx workbook.
+// The article-search export of a million articles (BRISOLVEK_BENCH_ARTICULOS asks for another
+// number, BRISOLVEK_BENCH_CARPETA keeps the folder): the empty search (every article), the
+// default columns plus the computed prices 106 to 115, streamed into an .xlsx workbook; and
+// the export of the search of "cinta métrica", which reads through the search index.
 // Reports the time and the peak memory of the export alone, and beside it its floor: the
 // bare engine stepping the same statement and libxlsxwriter's C API writing the same cells
 // with the same kinds of format, apart and in turns.
@@ -36,6 +38,7 @@
 #include "export/cuerpos_excel.h"
 #include "export/libro_excel.h"
 #include "piso_motor.h"
+#include "pricelists/indice_busqueda.h"
 
 namespace {
 
@@ -46,15 +49,27 @@ qint64 articulos() {
     return ok && n > 0 ? n : 1000000;
 }
 
+// The search exported beside the whole list: the search's benchmarks' own, found through the
+// search index.
+const QString kBusqueda = QStringLiteral("cinta métrica");
+
 struct Entorno {
-    QTemporaryDir carpeta;
+    QTemporaryDir temporal;
+    QDir carpeta{carpeta_de_trabajo(temporal)};
     DialogosMudos dialogos;
-    Export_Excel::EntradaListas entrada;
+    Export_Excel::EntradaListas entrada;    // the empty search: every article
+    Export_Excel::EntradaListas busqueda;  // kBusqueda
     bool listo = false;
 
     Entorno() {
         Dialogos::instalar(&dialogos);
-        if (!preparar_carpeta_bench(carpeta, articulos())) return;
+        // A kept folder (BRISOLVEK_BENCH_CARPETA) keeps its lists, its customer file and its
+        // search index between runs.
+        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
+        if (!listas_en_carpeta(carpeta, articulos())) return;
+        clientes_en_carpeta(carpeta);
+        Esquema_Clientes::actualizar_esquema();
+        if (!indice_busqueda_al_dia() && !Tab_Listas::Indice_Busqueda::construir()) return;
         for (const auto& [clave, valor] : {std::pair{"decimales", "2"},
                                            {"redondeo", "1"},
                                            {"redondeo_tipo", "Sin redondeo"},
@@ -71,6 +86,8 @@ struct Entorno {
                            << Tab_Listas::FilaRegla{proveedor, proveedores.valor(1, i).toString(), Tab_Listas::kTodosLosArticulos,
                                                     QStringLiteral("20"), QStringLiteral("40+10")};
         }
+        busqueda = entrada;
+        busqueda.busqueda = kBusqueda;
         listo = !entrada.reglas.isEmpty();
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
@@ -82,10 +99,10 @@ Entorno& entorno() {
 }
 
 // One export by the program into `ruta`; its data rows.
-int exportar(const Entorno& e, const QString& ruta) {
+int exportar(const Export_Excel::EntradaListas& entrada, const QString& ruta) {
     QFile::remove(ruta);
     Export_Excel::LibroExcel libro(ruta);
-    Export_Excel::escribir_listas(libro, e.entrada);
+    Export_Excel::escribir_listas(libro, entrada);
     const int filas = libro.fila();
     libro.cerrar();
     return filas;
@@ -104,7 +121,7 @@ void BM_exportar_listas_millon(benchmark::State& state) {
     for (auto _ : state) {
         reiniciar_pico();
         antes = pico_mb();
-        filas = exportar(e, ruta);
+        filas = exportar(e.entrada, ruta);
         pico = pico_mb();
     }
     state.counters["filas"] = filas;
@@ -258,20 +275,28 @@ double a_centavos(double x) { return std::nearbyint(x * 100) / 100; }
 // program's, cell by cell, with its columns' widths and merged cells.
 class PisoExportacion {
 public:
-    explicit PisoExportacion(const Entorno& e)
+    // The search index, where the export reads through it, attached to the floor's own
+    // connection.
+    PisoExportacion(const Entorno& e, const Export_Excel::EntradaListas& entrada)
         : listas_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)),
-          sentencia_(Export_Excel::consulta_exportacion_listas(e.entrada)) {
+          sentencia_(Export_Excel::consulta_exportacion_listas(entrada, listas_.base())) {
         Comparacion_Texto::registrar(listas_.base());
         Funciones_Jet::registrar(listas_.base());
         const QByteArray adjuntar = "ATTACH DATABASE '" + Carpetas::ruta_programa(DB_Functions::kArchivoClientes).toUtf8() + "' AS " +
                                     DB_Functions::kEsquemaClientes.toUtf8();
         sqlite3_exec(listas_.base(), adjuntar.constData(), nullptr, nullptr, nullptr);
         const QByteArray sql = sentencia_.sql.toUtf8();
-        sqlite3_prepare_v3(listas_.base(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
-        iva_ = 1 + e.entrada.cajas.iva.numero() / 100;
-        tarjeta_ = 1 + e.entrada.cajas.tarjeta.numero() / 100;
-        dolar_ = e.entrada.cajas.dolar.numero();
-        for (const Tab_Listas::FilaRegla& r : e.entrada.reglas) {
+        if (sqlite3_prepare_v3(listas_.base(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr) != SQLITE_OK)
+            std::printf("El piso no pudo preparar la consulta de la exportación: %s\n", sqlite3_errmsg(listas_.base()));
+        // The search's words (and the index's query), bound once: a reset keeps them.
+        for (int i = 0; s_ && i < sentencia_.parametros.size(); ++i) {
+            const QByteArray valor = sentencia_.parametros.at(i).toString().toUtf8();
+            sqlite3_bind_text(s_, i + 1, valor.constData(), int(valor.size()), SQLITE_TRANSIENT);
+        }
+        iva_ = 1 + entrada.cajas.iva.numero() / 100;
+        tarjeta_ = 1 + entrada.cajas.tarjeta.numero() / 100;
+        dolar_ = entrada.cajas.dolar.numero();
+        for (const Tab_Listas::FilaRegla& r : entrada.reglas) {
             Regla& regla = reglas_[r.proveedor.toStdString()];
             const Factores f{factor_compuesto(r.ganancia, true), factor_compuesto(r.descuento, false)};
             if (r.grupo == Tab_Listas::kGrupoGeneral) regla.general = f;
@@ -279,13 +304,14 @@ public:
         }
         // What the program wrote: the layout of its workbook.
         const QString muestra = e.carpeta.filePath(QStringLiteral("muestra_piso.xlsx"));
-        exportar(e, muestra);
+        exportar(entrada, muestra);
         // Its data rows, to tell its footer from them (counted here once; each export
         // counts the rows it writes).
         std::uint32_t filas = 0;
         while (s_ && sqlite3_step(s_) == SQLITE_ROW) ++filas;
         if (s_) sqlite3_reset(s_);
         listo_ = s_ && cinta_.leer(muestra) && filas > 0;
+        if (s_ && !listo_) std::printf("El piso no pudo leer el libro del programa o no halló filas (%u)\n", filas);
         if (listo_) disponer(filas);
         // The floor writes what the program wrote.
         const QString propia = e.carpeta.filePath(QStringLiteral("muestra_propia.xlsx"));
@@ -544,13 +570,17 @@ private:
     bool listo_ = false;
 };
 
-PisoExportacion* piso_de(benchmark::State& state) {
+// The floor of the whole list's export, or of the search's.
+PisoExportacion* piso_de(benchmark::State& state, bool de_la_busqueda = false) {
     Entorno& e = entorno();
     if (!e.listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
         return nullptr;
     }
-    static PisoExportacion piso(e);
+    static std::optional<PisoExportacion> pisos[2];
+    std::optional<PisoExportacion>& elegido = pisos[de_la_busqueda];
+    if (!elegido) elegido.emplace(e, de_la_busqueda ? e.busqueda : e.entrada);
+    PisoExportacion& piso = *elegido;
     if (!piso.listo()) {
         state.SkipWithError("el piso no escribe lo que escribe el programa");
         return nullptr;
@@ -574,8 +604,21 @@ void BM_exportacion_y_piso_en_turnos(benchmark::State& state) {
     const Entorno& e = entorno();
     const QString programa = e.carpeta.filePath(QStringLiteral("listas.xlsx"));
     const QString ruta = e.carpeta.filePath(QStringLiteral("piso.xlsx"));
-    Piso_Motor::en_turnos(state, 1, [&] { exportar(e, programa); }, [&] { piso->escribir(ruta); });
+    Piso_Motor::en_turnos(state, 1, [&] { exportar(e.entrada, programa); }, [&] { piso->escribir(ruta); });
 }
 BENCHMARK(BM_exportacion_y_piso_en_turnos)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The export of the search of kBusqueda and its floor in turns, one of each per iteration.
+void BM_exportacion_busqueda_y_piso_en_turnos(benchmark::State& state) {
+    PisoExportacion* piso = piso_de(state, true);
+    if (!piso) return;
+    const Entorno& e = entorno();
+    const QString programa = e.carpeta.filePath(QStringLiteral("busqueda.xlsx"));
+    const QString ruta = e.carpeta.filePath(QStringLiteral("piso_busqueda.xlsx"));
+    int filas = 0;
+    Piso_Motor::en_turnos(state, 1, [&] { filas = exportar(e.busqueda, programa); }, [&] { piso->escribir(ruta); });
+    state.counters["filas"] = filas;
+}
+BENCHMARK(BM_exportacion_busqueda_y_piso_en_turnos)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // shop's year; BRISOLVEK_BENCH_VENTAS asks for another number, 1,000,000 its tenth year; the
 // generated file is kept in the benchmarks' cache folder):
 //   - the search into the dialog's grid from a month before the last sale and over every
-//     sale, in turns with the bare engine running the same statement and reading every row
+//     sale, and of a buyer's name over the last year, in turns with the bare engine running
+//     the same statement and reading every row's cells the grid shows as text
 //     (target: within 1.5 times its floor, the ratio no larger at ten times the sales), with
 //     how far one search takes the process's resident peak (memoria_MB) beside its floor's;
 //   - the first search after the program starts (a process of its own, the customer file out
@@ -25,7 +26,9 @@
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
 #include "carts/grilla_carrito.h"
+#include "core/comparacion_texto.h"
 #include "core/dias_de_ventas.h"
+#include "core/funciones_jet.h"
 #include "core/ini.h"
 #include "entorno_bench.h"
 #include "grid/listgrid.h"
@@ -35,6 +38,8 @@ namespace {
 
 constexpr qint64 kArticulos = 1000000;
 constexpr int kLineas = 1000;
+// The statement's columns the search puts in its grid as text (of its ten).
+constexpr int kColumnasGrilla = Carritos::kBusCae + 1;
 
 struct Entorno {
     QTemporaryDir carpeta;
@@ -50,6 +55,9 @@ struct Entorno {
         if (!copiar_de_cache(cache, DB_Functions::kArchivoClientes, carpeta.filePath(DB_Functions::kArchivoClientes))) return;
         Esquema_Clientes::actualizar_esquema();
         desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoClientes));
+        // The same text comparison and functions as the program's connection.
+        Comparacion_Texto::registrar(desnuda->base());
+        Funciones_Jet::registrar(desnuda->base());
         INI_Functions::grabar_parametro_ini(QStringLiteral("decimales"), QStringLiteral("2"));
         // A saved cart of 1,000 listed articles spread over the lists.
         DB_Functions::Conexion listas;
@@ -80,12 +88,12 @@ Entorno& entorno() {
     return e;
 }
 
-// The search of every sale with a "-" (every reference has one) from `inicio`, by the
+// The search of `texto` (by default "-": every reference has one) from `inicio`, by the
 // dialog, in turns with the same statement (by the index of the sales by day or not, as the
-// program chooses) on a bare connection.
-void buscar(benchmark::State& state, const QDate& inicio) {
+// program chooses) on a bare connection, its rows' cells read as the grid's text.
+void buscar(benchmark::State& state, const QDate& inicio, const QString& texto = QStringLiteral("-")) {
     if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
-    const QString texto = QStringLiteral("-"), tipo = QStringLiteral("Todos");
+    const QString tipo = QStringLiteral("Todos");
     Carritos::FrmBuscarFacturas f;
     f.cargar();
     f.Text_buscar()->setText(texto);
@@ -94,12 +102,13 @@ void buscar(benchmark::State& state, const QDate& inicio) {
     if (!piso.valida()) return state.SkipWithError("el piso no se pudo preparar");
     const QVariantList valores{Carritos::numero_fecha(inicio), QStringLiteral("%") + texto + QStringLiteral("%")};
     qsizetype delPiso = 0;
-    const auto en_el_piso = [&] { delPiso = piso.filas_en_variantes(valores); };
+    // The grid's cells of the statement's first columns, as text.
+    const auto en_el_piso = [&] { delPiso = piso.filas_en_texto(valores, kColumnasGrilla); };
     const auto en_el_programa = [&] { f.populate_grilla_facturas(); };
     en_el_programa();
     en_el_piso();
-    // The statement's ten columns, of which the grid shows eight.
-    if (qsizetype(f.DataGridViewFacturas()->Rows()) * 10 != delPiso) return state.SkipWithError("el programa y el piso no leen las mismas filas");
+    if (qsizetype(f.DataGridViewFacturas()->Rows()) * kColumnasGrilla != delPiso)
+        return state.SkipWithError("el programa y el piso no leen las mismas filas");
     Piso_Motor::en_turnos(state, 1, en_el_programa, en_el_piso);
     state.counters["filas"] = f.DataGridViewFacturas()->Rows();
     state.counters["ventas"] = double(ventas_pedidas());
@@ -115,6 +124,13 @@ BENCHMARK(BM_busqueda_de_un_mes)->Unit(benchmark::kMillisecond)->Iterations(10)-
 
 void BM_busqueda_de_todas(benchmark::State& state) { buscar(state, QDate(2023, 1, 1)); }
 BENCHMARK(BM_busqueda_de_todas)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A buyer's name over the year before the last sale: the year's sales are read, a few of
+// them shown.
+void BM_busqueda_de_un_anio_por_nombre(benchmark::State& state) {
+    buscar(state, ultima_venta(ventas_pedidas()).date().addYears(-1), QStringLiteral("Cliente 1234"));
+}
+BENCHMARK(BM_busqueda_de_un_anio_por_nombre)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // One run of busqueda_en_frio (beside this program) on the working folder, the customer file
 // dropped from the system's cache first: the search's time in nanoseconds as it took it
@@ -165,8 +181,7 @@ void buscar_en_frio(benchmark::State& state, const QDate& inicio) {
     Piso_Motor::en_turnos(
         state, 1, [&] { return correr(programa, delPrograma, crece); }, [&] { return correr(piso, delPiso, crecePiso); });
     if (!bien) return state.SkipWithError("una búsqueda en su propio proceso falló");
-    // The statement's ten columns, of which the grid shows eight.
-    if (delPrograma.filas * 10 != delPiso.filas) return state.SkipWithError("el programa y el piso no leen las mismas filas");
+    if (delPrograma.filas * kColumnasGrilla != delPiso.filas) return state.SkipWithError("el programa y el piso no leen las mismas filas");
     state.counters["filas"] = double(delPrograma.filas);
     state.counters["ventas"] = double(ventas_pedidas());
     state.counters["vmhwm_MB"] = delPrograma.pico_mb;

@@ -2,9 +2,9 @@
 // starts: the customer database open (as the start leaves it) but its sales not yet read.
 // Run by bench_ventas_guardadas, which drops the file's pages from the system's cache before
 // each run. With --piso, the bare engine runs the same statement on a fresh connection and
-// reads every row as the program's database layer hands it over.
+// reads every row's cells that the search's grid shows as one block of text.
 //   busqueda_en_frio CARPETA DESDE(yyyy-mm-dd) TEXTO [--piso POR_DIA(0|1)]
-// Prints one line: "ms=<time of the search> filas=<values or rows> antes_mb=<resident peak
+// Prints one line: "ms=<time of the search> filas=<cells or rows> antes_mb=<resident peak
 // before it> pico_mb=<resident peak after it> disco_mb=<read from the disk by the process>"
 // (VmHWM, megabytes); exits 1 on a failure.
 #include <sqlite3.h>
@@ -18,7 +18,9 @@
 
 #include "carts/busqueda_facturas.h"
 #include "carts/frm_buscar_facturas.h"
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/funciones_jet.h"
 #include "core/memoria.h"
 #include "core/regional.h"
 #include "entorno_bench.h"
@@ -56,13 +58,17 @@ int main(int argc, char** argv) {
     if (piso) {
         const QString archivo = QDir(QString::fromUtf8(argv[1])).filePath(DB_Functions::kArchivoClientes);
         Piso_Motor::BaseDesnuda base(archivo);
+        // The same text comparison and functions as the program's connection.
+        Comparacion_Texto::registrar(base.base());
+        Funciones_Jet::registrar(base.base());
         // The schema read, as an open connection has it.
         base.filas("SELECT count(*) FROM sqlite_master");
         const bool por_dia = QByteArray(argv[5]) == "1";
         antes = pico_mb();
         reloj.start();
         Piso_Motor::SentenciaDesnuda s(base.base(), Carritos::sentencia_busqueda(QStringLiteral("Todos"), por_dia).toUtf8());
-        if (s.valida()) filas = s.filas_en_variantes({Carritos::numero_fecha(desde), QStringLiteral("%") + texto + QStringLiteral("%")});
+        if (s.valida())
+            filas = s.filas_en_texto({Carritos::numero_fecha(desde), QStringLiteral("%") + texto + QStringLiteral("%")}, Carritos::kBusCae + 1);
         ns = double(reloj.nsecsElapsed());
     } else {
         // The connection open, as the start leaves it.

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -20,7 +21,9 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "piso_motor.h"
 #include "platform/dialogos.h"
+#include "pricelists/indice_busqueda.h"
 
 class DialogosMudos : public DialogosQt {
 public:
@@ -83,6 +86,26 @@ inline bool listas_en_carpeta(const QDir& carpeta, qint64 articulos) {
     QFile::remove(parcial);
     return QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(articulos)}) == 0 &&
            QFile::rename(parcial, archivoListas);
+}
+
+// The customer database in `carpeta`, the shipped copy's, when it has none; true when it was
+// put there now.
+inline bool clientes_en_carpeta(const QDir& carpeta) {
+    const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
+    if (QFileInfo::exists(clientes)) return false;
+    QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
+    QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+// Whether the working folder's search index is there and current (it then narrows a search);
+// a stale one, being built again in the background, is waited for.
+inline bool indice_busqueda_al_dia() {
+    const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
+    const bool al_dia = !Tab_Listas::Indice_Busqueda::filtro(base.base(), {QStringLiteral("%cinta%")}).sql.isEmpty();
+    Tab_Listas::Indice_Busqueda::soltar(base.base());
+    Tab_Listas::Indice_Busqueda::esperar();
+    return al_dia;
 }
 
 // The number of stored sales a sales benchmark asks for: BRISOLVEK_BENCH_VENTAS, else 100,000

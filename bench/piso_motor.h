@@ -35,6 +35,8 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <algorithm>
 #include <type_traits>
 
+#include "core/numeros.h"
+
 namespace Piso_Motor {
 
 // A bare engine connection kept open (warm) on a database file, read-only.
@@ -125,6 +127,38 @@ public:
         for (const QVariantList& columna : columnas) hechos += columna.size();
         benchmark::DoNotOptimize(columnas);
         return hechos;
+    }
+
+    // Every row read as a grid takes its cells in one block: the first `columnas` columns as
+    // the grid's text, each read in its own type (a whole number's digits, a real's plain
+    // number text, a text decoded from UTF-8) onto the end of a Qt string, a new one begun
+    // once one holds 64K characters (so that nothing written is copied again); Null adds
+    // nothing. Cells read.
+    qsizetype filas_en_texto(const QVariantList& valores, int columnas) {
+        constexpr qsizetype kTramo = qsizetype(1) << 16;
+        QList<QString> tramos;
+        QString bloque;
+        qsizetype celdas = 0;
+        recorrer(valores, [&](sqlite3_stmt* s) {
+            if (bloque.size() >= kTramo) {
+                tramos.append(std::move(bloque));
+                bloque = QString();
+                bloque.reserve(kTramo + 1024);
+            }
+            for (int c = 0; c < columnas; ++c, ++celdas) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL: break;
+                case SQLITE_INTEGER: bloque += QString::number(sqlite3_column_int64(s, c)); break;
+                case SQLITE_FLOAT: bloque += Numeros::texto_numero(sqlite3_column_double(s, c)); break;
+                default:
+                    bloque += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+                }
+            }
+            return true;
+        });
+        benchmark::DoNotOptimize(tramos);
+        benchmark::DoNotOptimize(bloque);
+        return celdas;
     }
 
     // Binds `valores` and hands each row to `fila` while it answers true; then resets.

@@ -9,6 +9,10 @@ namespace {
 const QString kCliente = QStringLiteral("Internal");
 
 // Stored amounts (decimal-point text, or numbers with decimals) as whole ten-thousandths.
+// The range's entries come through the index of the ledger by date (an ISO date text
+// "yyyy-mm-dd", with a time after it or not, lies from its day on and before the next
+// day), each one's payments through the index of the payments by their entry: a range
+// reads its own rows, whatever the years the ledger holds.
 const QString kSql = QStringLiteral(
     "SELECT FA.ID, FA.Fecha, FA.TIPO, IFNULL(FA.Proveedor, ''), "
     "CASE WHEN FA.TIPO = 'TRANSFERENCIA' THEN 'Transferencia de `' || IFNULL(FA.Medio_de_pago_origen, '') || '` a `' || "
@@ -18,15 +22,13 @@ const QString kSql = QStringLiteral(
     "ELSE 'Gasto ' || IFNULL(FA.Destino_de_pago, '') || "
     "CASE WHEN IFNULL(FA.Medio_de_pago, '') <> '' THEN ' pagado con ' || FA.Medio_de_pago ELSE '' END END, "
     "CAST(ROUND(IFNULL(FA.Total_Pago, 0) * 10000) AS INTEGER), "
-    "PA.suma, "
+    "(SELECT SUM(CAST(ROUND(PA.Total_Pago * 10000) AS INTEGER)) FROM Brisolvek_Pagos PA WHERE PA.ID_Factura_pagos = FA.ID), "
     "FA.Proximo_Vencimiento "
-    "FROM Brisolvek_Pagos FA LEFT JOIN "
-    "(SELECT ID_Factura_pagos AS ID, SUM(CAST(ROUND(Total_Pago * 10000) AS INTEGER)) AS suma FROM Brisolvek_Pagos "
-    "WHERE ID_Factura_pagos IS NOT NULL GROUP BY ID_Factura_pagos) PA ON FA.ID = PA.ID "
+    "FROM Brisolvek_Pagos FA "
     "WHERE FA.TIPO IN ('FACTURA', 'GASTO', 'TRANSFERENCIA') "
-    "AND (IFNULL(?, '') = '' OR (IFNULL(FA.Proveedor, '') || ' ' || IFNULL(strftime('%d/%m/%Y', FA.Fecha), '') || ' ' || "
-    "IFNULL(FA.Factura_Letra, '') || ' ' || IFNULL(FA.Factura_numero, '')) LIKE '%' || ? || '%') "
-    "AND substr(FA.Fecha, 1, 10) >= ? AND substr(FA.Fecha, 1, 10) <= ? "
+    "AND (IFNULL(?1, '') = '' OR (IFNULL(FA.Proveedor, '') || ' ' || IFNULL(strftime('%d/%m/%Y', FA.Fecha), '') || ' ' || "
+    "IFNULL(FA.Factura_Letra, '') || ' ' || IFNULL(FA.Factura_numero, '')) LIKE '%' || ?1 || '%') "
+    "AND FA.Fecha >= ?2 AND FA.Fecha < ?4 AND substr(FA.Fecha, 1, 10) <= ?3 "
     "ORDER BY FA.ID");
 
 bool es_transferencia(const QString& tipo) { return tipo == QLatin1String("TRANSFERENCIA"); }
@@ -50,9 +52,13 @@ QString estado_pagado(const QString& tipo, Decimal total, std::optional<Decimal>
     return pagos && !pagos->es_cero() ? QStringLiteral("Parcialmente") : QStringLiteral("No");
 }
 
+const QString& sentencia_busqueda() { return kSql; }
+
 std::optional<QList<Fila>> buscar(const Busqueda& busqueda) {
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        kSql, kCliente, {busqueda.texto, busqueda.texto, busqueda.desde.toString(Qt::ISODate), busqueda.hasta.toString(Qt::ISODate)});
+        kSql, kCliente,
+        {busqueda.texto, busqueda.desde.toString(Qt::ISODate), busqueda.hasta.toString(Qt::ISODate),
+         busqueda.hasta.addDays(1).toString(Qt::ISODate)});
     if (filas.resultado() == DB_Functions::Filas::Resultado::Nada) return std::nullopt;
     QList<Fila> lista;
     for (int i = 0; i < filas.cantidad_filas(); ++i) {

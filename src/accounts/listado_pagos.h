@@ -46,5 +46,8 @@ QString estado_pagado(const QString& tipo, Decimal total, std::optional<Decimal>
 
 // The rows of the list; nothing when the read failed (logged by the database layer).
 std::optional<QList<Fila>> buscar(const Busqueda& busqueda);
+// The statement buscar runs on the customer database; its values are the search text, the
+// first day, the last day and the day after it (ISO dates).
+const QString& sentencia_busqueda();
 
 }  // namespace Listado_Pagos

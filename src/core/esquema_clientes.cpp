@@ -486,7 +486,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     agregar_campo_alicuotas_facturas();
     agregar_campo_reemplaza_facturas();
     agregar_campo_precio_final_exacto();
-    agregar_campos_acredita_facturas();
+    agregar_campos_acredita_facturas(observador);
     agregar_campo_homologacion_facturas();
     crear_indices_faltantes(observador);
     crear_referencia_unica_carritos(observador);
@@ -587,12 +587,13 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas) {
            sql_es_factura_electronica(QStringLiteral("rf")) + QLatin1Char(')');
 }
 
-void agregar_campos_acredita_facturas() {
+void agregar_campos_acredita_facturas(ObservadorEsquema* observador) {
     const QString tabla = QStringLiteral("Brisolvek_facturas");
     try {
         if (falta_tabla(tabla) || faltan(tabla, {QStringLiteral("FE_CAE_ID"), QStringLiteral("FE_CAE_numero"), QStringLiteral("nro_referencia")}) ||
             !faltan(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra, kColumnaAcreditaPunto, kColumnaAcreditaNumero}))
             return;
+        if (observador) observador->antes_de_recorrer_ventas("agregar_campos_acredita_facturas");
         Ordenes ordenes = agregar_faltantes(tabla, {kColumnaAcreditaTipo, kColumnaAcreditaLetra}, Via::Valor);
         ordenes << agregar_faltantes(tabla, {kColumnaAcreditaPunto, kColumnaAcreditaNumero}, Via::Valor, QStringLiteral(" INTEGER"));
         // Each older note credits the invoice its reference names today.
@@ -635,7 +636,7 @@ void crear_indices_faltantes(ObservadorEsquema* observador) {
         {QStringLiteral("idx_unidades_articulo_articulo"), "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
         {kIndiceFacturasCae, "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
         {kIndiceFacturasDia, "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
-        {QStringLiteral("idx_facturas_serie_ticket"), "Brisolvek_facturas",
+        {kIndiceSerieTicket, "Brisolvek_facturas",
          QStringLiteral("IFNULL(Simulado, 0), tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), CAST(TRIM(nro_ticket) AS INTEGER)"),
          "Simulado", "IFNULL(FE_CAE_numero, '') = ''"},
         // The notes of a voucher, and an invoice by its voucher's number.

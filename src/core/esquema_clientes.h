@@ -78,6 +78,9 @@ void agregar_campos_precio_venta();
 // release lack.
 inline const QString kIndiceFacturasCae = QStringLiteral("idx_facturas_fe_cae_numero");
 inline const QString kIndiceFacturasDia = QStringLiteral("idx_facturas_dia");
+// The index of a printer's series by its tickets' numbers, which files of the previous
+// release lack too.
+inline const QString kIndiceSerieTicket = QStringLiteral("idx_facturas_serie_ticket");
 
 // After the steps: the indexes that the stored-sale look-ups (by reference, by the
 // buyer's document number, by CAE, by day) and the look-ups of an article's marks, orders
@@ -138,8 +141,9 @@ QString sql_llenar_acredita_desde_referencia(const QString& facturas);
 // After the steps: the credited voucher's columns on Brisolvek_facturas, each older note's
 // filled from the invoice row its reference names now, in one change, when the columns are
 // missing (crear_indices_faltantes then makes the indexes the notes of a voucher and an
-// invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). A failure is logged.
-void agregar_campos_acredita_facturas();
+// invoice's voucher are read through: idx_facturas_acredita, idx_facturas_numero_afip). Before
+// the notes are filled the observer is told (it goes over every sale). A failure is logged.
+void agregar_campos_acredita_facturas(ObservadorEsquema* observador = nullptr);
 
 // The tax authority numbers its two environments apart: a voucher is known by the environment
 // that authorised it too. FE_homologacion on Brisolvek_facturas holds 1 for a voucher of the

@@ -15,6 +15,8 @@ namespace Export_Excel {
 class ConsultaAdelante {
 public:
     ConsultaAdelante(const QString& selector, const QString& sql, const DB_Functions::Parametros& valores = {});
+    // On a connection the caller keeps open (and closes).
+    ConsultaAdelante(DB_Functions::Conexion& conexion, const QString& sql, const DB_Functions::Parametros& valores = {});
     ~ConsultaAdelante();
     ConsultaAdelante(const ConsultaAdelante&) = delete;
     ConsultaAdelante& operator=(const ConsultaAdelante&) = delete;
@@ -28,7 +30,9 @@ public:
     sqlite3_stmt* s() const { return sentencia_->s(); }
 
 private:
-    DB_Functions::Conexion conexion_;
+    void abrir(const QString& sql, const DB_Functions::Parametros& valores);
+    DB_Functions::Conexion propia_;
+    DB_Functions::Conexion* conexion_ = &propia_;
     std::unique_ptr<DB_Functions::SentenciaSqlite> sentencia_;
     int campos_ = 0;
     bool terminada_ = false;
@@ -36,5 +40,6 @@ private:
 
 // The rows `sql` gives ("SELECT COUNT(*) FROM (sql)").
 qint64 contar_filas(const QString& selector, const QString& sql, const DB_Functions::Parametros& valores = {});
+qint64 contar_filas(DB_Functions::Conexion& conexion, const QString& sql, const DB_Functions::Parametros& valores = {});
 
 }  // namespace Export_Excel

@@ -17,6 +17,7 @@
 #include "export/cuerpos_excel.h"
 #include "export/libro_excel.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/indice_busqueda.h"
 
 namespace Export_Excel {
 
@@ -189,31 +190,79 @@ CajasConfiguracion cajas_configuracion(const QString& iva, const QString& tarjet
 }
 
 namespace {
-// The search's own condition under the search settings as they stand now.
-Tab_Listas::Condicion condicion_exportacion(const EntradaListas& entrada) {
+// The search's own condition under the search settings as they stand now; on `base` (the
+// lists connection that reads it), narrowed by the search index as the search narrows it
+// when the index can (the plain all-words condition on the listed fields, the index
+// current): the same rows in the same order, read through the index instead of every
+// article.
+Tab_Listas::Condicion condicion_exportacion(const EntradaListas& entrada, sqlite3* base) {
     const Tab_Listas::AjustesBusqueda ajustes = Tab_Listas::AjustesBusqueda::leer();
-    return Tab_Listas::condicion_de(entrada.busqueda, ajustes, Tab_Listas::termino_comentario(ajustes.buscar_en_comentarios));
+    Tab_Listas::Condicion condicion =
+        Tab_Listas::condicion_de(entrada.busqueda, ajustes, Tab_Listas::termino_comentario(ajustes.buscar_en_comentarios));
+    // The index holds the listed fields alone: a spelling variant or a comment may match
+    // where it has no trigram.
+    if (!base || ajustes.ortografia || ajustes.buscar_en_comentarios) return condicion;
+    QStringList patrones;
+    for (const QVariant& v : condicion.valores) patrones << v.toString();
+    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base, patrones);
+    if (filtro.sql.isEmpty()) return condicion;
+    return {QLatin1Char('(') + condicion.sql + QStringLiteral(") AND ") + filtro.sql, condicion.valores + filtro.valores};
 }
+
+// The lists connection an export reads on (the thread's kept one), with the search index
+// let go from it when the export ends, whichever way.
+class ConexionListas {
+public:
+    ConexionListas() {
+        DB_Functions::abrir_conexion(conexion_, DB_Functions::kSelectorListas);
+        base_ = DB_Functions::manejador_sqlite(conexion_.base());
+    }
+    ~ConexionListas() {
+        if (base_) Tab_Listas::Indice_Busqueda::soltar(base_);
+    }
+    ConexionListas(const ConexionListas&) = delete;
+    ConexionListas& operator=(const ConexionListas&) = delete;
+    sqlite3* base() const { return base_; }
+    DB_Functions::Conexion& conexion() { return conexion_; }
+
+private:
+    DB_Functions::Conexion conexion_;
+    sqlite3* base_ = nullptr;
+};
 }  // namespace
 
-DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada) {
-    const Tab_Listas::Condicion condicion = condicion_exportacion(entrada);
+DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada, sqlite3* base) {
+    const Tab_Listas::Condicion condicion = condicion_exportacion(entrada, base);
     return {consulta_listas(condicion.sql), condicion.valores};
 }
 
 void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
     const QList<int> columnas = lista_columnas(INI_Functions::leer_parametro_ini(QStringLiteral("excel_campos_listas")),
                                                QStringLiteral("1,2,3,4,5,6,7,8,9,10"), kPosiciones);
-    const Tab_Listas::Condicion condicion = condicion_exportacion(entrada);
+    ConexionListas listas;
+    Tab_Listas::Condicion condicion = condicion_exportacion(entrada, listas.base());
 
     // The rows are counted first: a result that does not fit the worksheet is refused
     // before anything is written.
-    revisar_filas(contar_filas(DB_Functions::kSelectorListas, QStringLiteral("SELECT l.Id") + origen_listas(condicion.sql),
-                               condicion.valores));
+    qint64 filas = 0;
+    try {
+        filas = contar_filas(listas.conexion(), QStringLiteral("SELECT l.Id") + origen_listas(condicion.sql), condicion.valores);
+    } catch (const ErrorBrisolvek&) {
+        // The narrowing failed, not the export: a damaged index goes aside, to be built
+        // again, and every article is read instead.
+        const Tab_Listas::Condicion plena = condicion_exportacion(entrada, nullptr);
+        if (plena.sql == condicion.sql) throw;
+        Tab_Listas::Indice_Busqueda::soltar(listas.base());
+        Tab_Listas::Indice_Busqueda::apartar();
+        Tab_Listas::Indice_Busqueda::actualizar_en_segundo_plano();
+        condicion = plena;
+        filas = contar_filas(listas.conexion(), QStringLiteral("SELECT l.Id") + origen_listas(condicion.sql), condicion.valores);
+    }
+    revisar_filas(filas);
     const int cantidad = int(columnas.size());
     libro.html_excel_bloque_titulo(cantidad, QStringLiteral("Lista generada"), QStringLiteral("Proveedores Varios."));
 
-    ConsultaAdelante consulta(DB_Functions::kSelectorListas, consulta_listas(condicion.sql), condicion.valores);
+    ConsultaAdelante consulta(listas.conexion(), consulta_listas(condicion.sql), condicion.valores);
     const Tab_Listas::ReglasPrecio reglas(entrada.reglas);
     const RedondeoExportacion precios;
     TextosRepetidos proveedores, grupos;

@@ -36,8 +36,10 @@ CajasConfiguracion cajas_configuracion(const QString& iva, const QString& tarjet
 void escribir_listas(LibroExcel& libro, const EntradaListas& entrada);
 
 // The statement escribir_listas reads its rows with, and its values, under the search
-// settings as they stand now: run on the lists database, the customer file attached.
-DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada);
+// settings as they stand now: run on the lists database, the customer file attached. With
+// `base`, the connection that runs it, narrowed by the search index where escribir_listas
+// narrows it (the index then stays attached to `base` until Indice_Busqueda::soltar).
+DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada, sqlite3* base = nullptr);
 
 // The news of the lists under the tab's two filters, with the columns of
 // `excel_campos_novedades`. Writes its own footer; with no news only the footer.

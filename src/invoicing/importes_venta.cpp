@@ -1,7 +1,9 @@
 #include "invoicing/importes_venta.h"
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/numeros.h"
 #include "invoicing/finalizar_venta.h"
@@ -23,6 +25,45 @@ QString texto_milesimas(std::int64_t q) { return Decimal::de_diezmilesimos(q * 1
 
 // a / b rounded half away from zero (b > 0, a ≥ 0).
 std::int64_t dividir(std::int64_t a, std::int64_t b) { return (2 * a + b) / (2 * b); }
+
+// a / b rounded down and up (b > 0).
+__int128 piso(__int128 a, __int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+__int128 techo(__int128 a, __int128 b) { return -piso(-a, b); }
+
+// The most counts tried for one price where the two prices print nearly the same per unit.
+// A printer that takes net prices to the cent may print both the same: then the sums only
+// move with the cents each rounding leaves, which repeat every 10 000 units (prices in
+// cents or ten-thousandths, rates in hundredths of a percent), so the first 10 000 counts
+// hold a count that works whenever one does.
+constexpr std::int64_t kCuentasMaximas = 10000;
+
+// The counts k of `enteras` whole units to put at the higher of two neighbouring prices
+// (the rest at the lower one) that can add up to `resto` cents, given what the printer
+// prints for all the units at the lower price (`bajo`) and at the higher one (`alto`), as a
+// range of k (empty when hasta < desde), at most kCuentasMaximas long. A printer prints
+// an item's quantity times a fixed figure per unit, rounded to the cent: the two items'
+// sum stays within a cent of (enteras − k) × the lower figure + k × the higher one, which
+// stays within half a cent of the straight line from `bajo` (k = 0) to `alto`
+// (k = enteras); only the k where that line passes within a cent and a half of `resto`
+// can add up to it, a few counts when the prices are a cent apart per unit, whatever the
+// quantity.
+std::pair<std::int64_t, std::int64_t> cuentas_posibles(std::int64_t enteras, std::int64_t bajo, std::int64_t alto, std::int64_t resto) {
+    // |bajo + (alto − bajo) × k / enteras − resto| ≤ 3/2, times 2 × enteras.
+    const __int128 e = enteras, d = 2 * (__int128(alto) - bajo), c = 2 * (__int128(resto) - bajo) * e;
+    __int128 desde = 0, hasta = e;
+    if (d > 0) {
+        desde = techo(c - 3 * e, d);
+        hasta = piso(c + 3 * e, d);
+    } else if (d < 0) {
+        desde = techo(-c - 3 * e, -d);
+        hasta = piso(-c + 3 * e, -d);
+    } else if (c > 3 * e || c < -3 * e) {
+        return {0, -1};
+    }
+    desde = std::max<__int128>(desde, 0);
+    hasta = std::min<__int128>({hasta, e, desde + kCuentasMaximas - 1});
+    return {std::int64_t(desde), std::int64_t(std::max(hasta, desde - 1))};
+}
 
 class Plan {
 public:
@@ -74,9 +115,13 @@ public:
         for (const std::int64_t p : {base, base - 1, base + 1})
             if (probar(p, resto - enteras * p)) return r;
         if (impresora_)
-            for (const std::int64_t p : {base, base - 1, base + 1})
-                for (std::int64_t k = 0; k <= enteras; ++k)
+            for (const std::int64_t p : {base, base - 1, base + 1}) {
+                const std::optional<std::int64_t> todas_bajo = importe(enteras * 1000, p), todas_alto = importe(enteras * 1000, p + 1);
+                if (!todas_bajo || !todas_alto) continue;
+                const auto [desde, hasta] = cuentas_posibles(enteras, *todas_bajo, *todas_alto, resto);
+                for (std::int64_t k = desde; k <= hasta; ++k)
                     if (probar(p, k)) return r;
+            }
         return std::nullopt;
     }
 

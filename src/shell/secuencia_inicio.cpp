@@ -148,6 +148,7 @@ struct PasoSobreVentas {
     const char* progreso;
 };
 constexpr PasoSobreVentas kPasosSobreVentas[] = {
+    {"agregar_campos_acredita_facturas", "Validando notas de crédito de las ventas guardadas"},
     {"crear_indices_faltantes", "Validando índices de las ventas guardadas"},
     {"crear_referencia_unica_carritos", "Validando referencias de los carritos guardados"},
     {"crear_comprobantes_unicos", "Validando comprobantes de las ventas guardadas"},

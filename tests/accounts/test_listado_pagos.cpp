@@ -113,6 +113,28 @@ TEST_F(ListadoPagosTest, PagadoEnTotalYaNoSeMuestraEnImpagos) {
     EXPECT_TRUE(buscar(QStringLiteral("Inmobiliaria"), QDate(2023, 1, 1), QDate(2024, 12, 31), true).empty());
 }
 
+// A range reads its own entries through the ledger's index by date and each one's payments
+// through the index by entry, however many years the ledger holds; an entry stored with a
+// time is in the range of its day.
+TEST_F(ListadoPagosTest, ElRangoSeLeePorLosIndicesDelLibro) {
+    Tab_Pagos::crear_indices();
+    const DB_Functions::Filas plan =
+        DB_Functions::obtener_filas(QStringLiteral("EXPLAIN QUERY PLAN ") + Listado_Pagos::sentencia_busqueda(), QStringLiteral("internal"),
+                                    {QString(), QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QStringLiteral("2024-04-01")});
+    QStringList pasos;
+    for (int i = 0; plan.es_tabla() && i < plan.cantidad_filas(); ++i) pasos << plan.valor(3, i).toString();
+    const QString texto = pasos.join(QLatin1Char('\n'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("SEARCH FA USING INDEX Brisolvek_Pagos_Fecha (Fecha>? AND Fecha<?)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("SEARCH PA USING INDEX Brisolvek_Pagos_ID_Factura_pagos"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("SCAN"))) << texto.toStdString();
+
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_Pagos SET Fecha = '2024-06-30 23:59:59' WHERE ID = ?"), QStringLiteral("internal"),
+                               {sinMedio});
+    EXPECT_EQ(buscar(QString(), QDate(2024, 6, 30), QDate(2024, 6, 30)).count(QStringLiteral("Gasto Servicios")), 1u);
+    EXPECT_TRUE(buscar(QString(), QDate(2024, 7, 1), QDate(2024, 7, 31)).empty());
+    EXPECT_TRUE(buscar(QString(), QDate(2024, 6, 1), QDate(2024, 6, 29)).empty());
+}
+
 TEST(ListadoPagosReglas, EstadoYAdeudadoDeUnaEntrada) {
     struct Caso {
         const char* tipo;

@@ -14,12 +14,14 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/regional.h"
+#include "core/sentencia_sqlite.h"
 #include "export/columnas_excel.h"
 #include "export/cuerpos_excel.h"
 #include "export/export_excel.h"
 #include "export/libro_excel.h"
 #include "grid/listgrid.h"
 #include "core/numeros.h"
+#include "pricelists/indice_busqueda.h"
 #include "pricelists/precio_venta.h"
 #include "pricelists/redondeo.h"
 #include "reports/tab_reportes.h"
@@ -348,7 +350,11 @@ TEST_F(ExportListasTest, CondicionDeLaBusqueda) {
         {"zeta' OR 1=1 --", {}, {}},
         {"[zeta]", {}, {}},
     };
+    // Without the search index and with it: the same rows.
+    for (const bool conIndice : {false, true})
     for (const Caso& c : casos) {
+        if (conIndice) ASSERT_TRUE(Tab_Listas::Indice_Busqueda::construir());
+        SCOPED_TRACE(conIndice ? "con el índice de búsqueda" : "sin índice");
         for (const char* clave : {"busqueda_buscar_en_comentarios", "busqueda_ortografia", "busqueda_ignorarPreposiciones",
                                   "busqueda_terminos_similares"})
             ajustar({{clave, "0"}});
@@ -366,6 +372,32 @@ TEST_F(ExportListasTest, CondicionDeLaBusqueda) {
             EXPECT_TRUE(hoja->valor(t("A6")).startsWith(t("Puede descargar"))) << c.texto;
         }
     }
+}
+
+// With the search index current, a search's export (its count and its rows) reads the
+// articles the index gives, never every article; a search the index cannot narrow reads them
+// all.
+TEST_F(ExportListasTest, LaBusquedaSeLeePorElIndiceDeBusqueda) {
+    ASSERT_TRUE(Tab_Listas::Indice_Busqueda::construir());
+    DB_Functions::Conexion conexion;
+    DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
+    sqlite3* base = DB_Functions::manejador_sqlite(conexion.base());
+    const auto plan = [&](const QString& texto) {
+        EntradaListas e = entrada;
+        e.busqueda = texto;
+        const DB_Functions::Sentencia s = consulta_exportacion_listas(e, base);
+        conexion.preparar(s.sql);
+        QStringList pasos;
+        auto sentencia = conexion.sentencia(t("EXPLAIN QUERY PLAN ") + s.sql, s.parametros);
+        while (sentencia->fila()) pasos << DB_Functions::texto_columna(sentencia->s(), 3);
+        return pasos.join(QLatin1Char('\n'));
+    };
+    const QString porIndice = plan(t("zeta llaves"));
+    EXPECT_TRUE(porIndice.contains(t("trigramas VIRTUAL TABLE"))) << porIndice.toStdString();
+    EXPECT_FALSE(porIndice.contains(t("SCAN l"))) << porIndice.toStdString();
+    ajustar({{"busqueda_ortografia", "1"}});
+    EXPECT_TRUE(plan(t("zeta llaves")).contains(t("SCAN l")));
+    Tab_Listas::Indice_Busqueda::soltar(base);
 }
 
 // The export of every article with the default columns: one row per list row, no limit,

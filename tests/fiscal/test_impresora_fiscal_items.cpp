@@ -301,7 +301,8 @@ TEST(ImpresoraFiscalItems, ControlEpsonNoRecortaLasCifras) {
 
 // The ticket is planned before anything is printed: a sale of 10.000.000,50, detailed or as
 // one summary item, is refused on the Epson control with the figure that does not fit, and
-// a line at a rate the TM-T900FA is not sent is refused naming the rate; the Hasar takes both.
+// a line at a rate the TM-T900FA is not sent is refused naming the rate; the Hasar takes both,
+// and the TM-T900FA a line of millions of units.
 TEST(ImpresoraFiscalItems, VentaQueLaImpresoraNoPuedeImprimirSeRechazaAntes) {
     struct Servicios {
         Servicios() { Impresora_Fiscal::enlazar_servicios_venta(); }
@@ -331,6 +332,8 @@ TEST(ImpresoraFiscalItems, VentaQueLaImpresoraNoPuedeImprimirSeRechazaAntes) {
         {"Epson", true, linea("1", "9999999,99", "9999999,99", "21"), 999999999, nullptr},
         {"Hasar", true, linea("1", "10000000,5", "10000000,5", "21"), 1000000050, nullptr},
         {"Hasar", false, linea("2", "5233041,1", "10466082,2", "21"), 1046608220, nullptr},
+        // Millions of units are planned at once.
+        {"Epson TM-T900FA", true, linea("7321321,525", "82,99", "607596473,36", "21"), 60759647336, nullptr},
         {"Epson TM-T900FA", true, linea("1", "127", "127", "27"), 12700,
          "tiene IVA 27 % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %"},
         {"Epson TM-T900FA", false, linea("1", "100", "100", "0"), 10000,

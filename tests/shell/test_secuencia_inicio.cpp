@@ -119,14 +119,15 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     EXPECT_EQ(r.abierto, 1);
     EXPECT_EQ(r.pasos.first(), QStringLiteral("Verifica otras instancias de Brisolvek"));
     EXPECT_EQ(r.pasos.last(), QStringLiteral("Abriendo el Programa"));
-    // The indexes of the sales and the rules of saved carts and vouchers go over the stored
-    // sales: the splash names them.
-    const QStringList sobreVentas = {QStringLiteral("Validando índices de las ventas guardadas"),
+    // The credited vouchers of the stored notes, the indexes of the sales and the rules of
+    // saved carts and vouchers go over the stored sales: the splash names each.
+    const QStringList sobreVentas = {QStringLiteral("Validando notas de crédito de las ventas guardadas"),
+                                     QStringLiteral("Validando índices de las ventas guardadas"),
                                      QStringLiteral("Validando referencias de los carritos guardados"),
                                      QStringLiteral("Validando comprobantes de las ventas guardadas")};
     const qsizetype esquema = r.pasos.indexOf(QStringLiteral("Validando Existencia de viejos Pedidos"));
     ASSERT_GE(esquema, 0) << r.pasos.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(r.pasos.mid(esquema + 1, 3), sobreVentas) << r.pasos.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(r.pasos.mid(esquema + 1, sobreVentas.size()), sobreVentas) << r.pasos.join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 
     // A second start copies and adds nothing: only the check lines.

@@ -68,9 +68,11 @@ void generar_ventas(const Opciones& opciones) {
 
     DB_Functions::Transaccion transaccion(QStringLiteral("internal"));
     if (opciones.repetidos > 0 || opciones.formato_anterior) quitar_reglas_de_comprobante(transaccion);
-    // The previous release had no index of the sales by day or by CAE.
+    // The previous release had no index of the sales by day or by CAE, nor of a printer's
+    // series by its tickets' numbers.
     if (opciones.formato_anterior)
-        for (const QString& indice : {Esquema_Clientes::kIndiceFacturasDia, Esquema_Clientes::kIndiceFacturasCae})
+        for (const QString& indice : {Esquema_Clientes::kIndiceFacturasDia, Esquema_Clientes::kIndiceFacturasCae,
+                                      Esquema_Clientes::kIndiceSerieTicket})
             transaccion.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + indice);
     for (qint64 n = 0; n < opciones.cantidad; ++n) {
         QString tipo = QString::fromUtf8(tipos[rng() % std::size(tipos)]);

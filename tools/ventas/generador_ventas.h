@@ -12,8 +12,9 @@ struct Opciones {
     // database refused them may hold (a few; spread over the sales).
     int repetidos = 0;
     // The customer database left as the previous release kept it: without the column of
-    // AFIP's VAT split (FE_alicuotas), the indexes of one sale per voucher and the indexes
-    // of the sales by day and by CAE.
+    // AFIP's VAT split (FE_alicuotas), the columns of the voucher a credit note credits and
+    // their indexes, the indexes of one sale per voucher, the indexes of the sales by day
+    // and by CAE and the index of a printer's series by its tickets' numbers.
     bool formato_anterior = false;
 };
 
