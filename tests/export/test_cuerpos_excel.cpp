@@ -353,7 +353,9 @@ TEST_F(ExportListasTest, CondicionDeLaBusqueda) {
     // Without the search index and with it: the same rows.
     for (const bool conIndice : {false, true})
     for (const Caso& c : casos) {
-        if (conIndice) ASSERT_TRUE(Tab_Listas::Indice_Busqueda::construir());
+        if (conIndice) {
+            ASSERT_TRUE(Tab_Listas::Indice_Busqueda::construir());
+        }
         SCOPED_TRACE(conIndice ? "con el índice de búsqueda" : "sin índice");
         for (const char* clave : {"busqueda_buscar_en_comentarios", "busqueda_ortografia", "busqueda_ignorarPreposiciones",
                                   "busqueda_terminos_similares"})
