@@ -309,12 +309,19 @@ TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuar
         {"un total enorme y sus líneas a la par",
          [&](QJsonObject& o) {
              en_cabecera("Total", 2e15)(o);
-             en_linea(0, "Precio_final", 1e15)(o);
-             en_linea(1, "Precio_final", 1e15)(o);
+             for (int linea : {0, 1}) {
+                 en_linea(linea, "Precio_final", 1e15)(o);
+                 en_linea(linea, "Precio_final_exacto", QStringLiteral("1000000000000000"))(o);
+             }
          },
          "el valor de Total ("},
         {"una cantidad enorme", en_linea(1, "cantidad", 1e13), "el valor de cantidad (línea 2) ("},
-        {"líneas que no suman el total", en_linea(1, "Precio_final", 1000), "sus líneas suman $ 1121,00 y no su total de $ 242,00"},
+        {"líneas que no suman el total",
+         [&](QJsonObject& o) {
+             en_linea(1, "Precio_final", 1000)(o);
+             en_linea(1, "Precio_final_exacto", QStringLiteral("1000"))(o);
+         },
+         "sus líneas suman $ 1121,00 y no su total de $ 242,00"},
         {"un total que no es el de sus líneas", en_cabecera("Total", 24.2), "sus líneas suman $ 242,00 y no su total de $ 24,20"},
         {"la referencia de otro carrito guardado",
          [](QJsonObject& o) { o[QStringLiteral("reemplaza_referencia")] = QStringLiteral("250301-101500"); },
