@@ -6,6 +6,7 @@
 #include "core/ini.h"
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/carrito_venta_pendiente.h"
+#include "invoicing/comprobante_de_otro_ambiente.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -51,6 +52,18 @@ QString causa_de(const ErrorBrisolvek& error) {
     return causa.isEmpty() ? error.descripcion() : causa;
 }
 
+// An authorised voucher whose number a stored sale of its environment holds under another CAE
+// waits while the tax authority does not say that sale is the other environment's
+// (reconocer_comprobante_de_otro_ambiente): answers whether it waits, `r` then saying why.
+bool espera_por_otro_ambiente(const VentaArmada& venta, Resolucion& r) {
+    const QString causa = reconocer_comprobante_de_otro_ambiente(venta);
+    if (causa.isEmpty()) return false;
+    r.decision = Decision::NoGuardada;
+    r.causa = causa;
+    registrar(QStringLiteral("ER VTA008 - La venta pendiente (") + descripcion(venta) + QStringLiteral(") no se guardó: ") + causa, "E");
+    return true;
+}
+
 // Stores an issued voucher's sale exactly once: numbered (`numerar`), its file rewritten as
 // the finished sale (a store that fails then keeps it finished for the next time), stored, the
 // file gone with the commit. The cart still holding it is finished unless `su_carrito` is false.
@@ -71,6 +84,7 @@ Resolucion asentar_emitido(const QString& ruta, VentaArmada& venta, const std::f
     } catch (const ErrorBrisolvek& error) {
         registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
     }
+    if (espera_por_otro_ambiente(venta, r)) return r;
     try {
         bool yaGuardada = false;
         const qint32 id = guardar_venta(venta, &yaGuardada);
@@ -237,6 +251,7 @@ Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
         }
         venta.acredita = clave;
     }
+    if (espera_por_otro_ambiente(venta, r)) return r;
     try {
         bool yaGuardada = false;
         const qint32 id = guardar_venta(venta, &yaGuardada);

@@ -10,6 +10,7 @@
 #include "core/ini.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/esquema_anterior_prueba.h"
 
 using namespace DB_Functions;
 
@@ -506,13 +507,8 @@ TEST(AmbienteAfip, ElArchivoAnteriorTomaElAmbienteConfiguradoYCadaAmbienteNumera
         SCOPED_TRACE(caso.modo);
         BasesDemo bases;
         DialogosGuion dialogos;
-            // The previous release's file: no environment, the voucher rule without it.
-        ejecutar_cambio(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceComprobanteAfipUnico);
-        ejecutar_cambio(QStringLiteral("ALTER TABLE Brisolvek_facturas DROP COLUMN FE_homologacion"));
-        ejecutar_cambio(QStringLiteral("CREATE UNIQUE INDEX ") + Esquema_Clientes::kIndiceComprobanteAfipUnico +
-                 QStringLiteral(" ON Brisolvek_facturas (tipo, letra, CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER), "
-                                "CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER)) WHERE IFNULL(FE_CAE_numero, '') <> '' AND "
-                                "CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) > 0"));
+        // The previous release's file: no environment, the voucher rule without it.
+        for (const QString& sentencia : sentencias_esquema_sin_ambiente()) ejecutar_cambio(sentencia);
         const QString insertar =
             QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, letra, Puntoventa, nro_ticket, FE_CAE_numero, FE_CAE_ID) VALUES (?, ?, ?, ?, ?, ?)");
         ejecutar_cambio(insertar, {QStringLiteral("Factura"), QStringLiteral("B"), QStringLiteral("3"), 1, QStringLiteral("75000000000001"), QStringLiteral("1")});

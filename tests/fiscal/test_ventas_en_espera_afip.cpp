@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -20,6 +24,7 @@
 #include "carts/tab_carritos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/esquema_clientes.h"
 #include "core/internet.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -35,6 +40,7 @@
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/dialogos_guion.h"
+#include "support/esquema_anterior_prueba.h"
 #include "support/servidor_afip_prueba.h"
 #include "support/tienda_afip_prueba.h"
 #include "venta_electronica_prueba.h"
@@ -652,6 +658,87 @@ TEST_F(EsperaAfip, PendienteDeOtroAmbienteNoLoDetieneNiLoDecide) {
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || FE_homologacion || '|' || CAST(Total AS INTEGER) FROM Brisolvek_facturas WHERE tipo = "
                                             "'Factura' ORDER BY ID")),
               (QStringList{QStringLiteral("1|0|150"), QStringLiteral("1|1|121")}));
+}
+
+// Under an earlier release, which kept no environment, the test sales of "Homologación" held
+// their numbers for production too: production's first B 00003-00000001 was authorised, its store
+// refused by the voucher rule, and its finished sale waited. The upgrade under "Producción" takes
+// the test sale as production's. Production's record of that number holds the waiting voucher's
+// CAE, so the stored one is the test sale: marked as Homologación's (logged), the waiting one is
+// stored once, and the books hold both. While production cannot be asked, nothing changes and
+// the clerk reads which voucher waits and why.
+TEST_F(EsperaAfip, ElComprobanteDeProduccionQueEsperabaReconoceLaVentaDePruebaDelMismoNumero) {
+    registro_alterado = true;  // the books hold both environments' vouchers, checked here
+    const QString facturasSql =
+        QStringLiteral("SELECT FE_CAE_ID || '|' || IFNULL(FE_homologacion, 'Null') || '|' || CAST(Total AS INTEGER) FROM Brisolvek_facturas "
+                       "WHERE tipo = 'Factura' ORDER BY ID");
+    const auto cambio = [](const QString& sql) { ASSERT_TRUE(DB_Functions::ejecutar_sql(sql, QStringLiteral("internal"))) << sql.toStdString(); };
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    const auto aceptar = [](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); };
+    {
+        AlMostrarseCompletado cerrar(aceptar);
+        ASSERT_TRUE(facturar(1, pulsar));
+    }
+    ASSERT_EQ(afip.autorizados.size(), 1);
+
+    // Production authorises its own B 00003-00000001 and the store is refused, as the earlier
+    // release's rule refused it.
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    afip.emitir_ticket();
+    CF::grabar(CF::kTicketOrigen, QString());
+    cambio(QStringLiteral("CREATE TRIGGER regla_anterior BEFORE INSERT ON Brisolvek_facturas WHEN IFNULL(NEW.FE_CAE_numero, '') <> '' "
+                          "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: index idx_facturas_comprobante_afip_unico'); END"));
+    {
+        AlMostrarseCompletado cerrar(aceptar);
+        facturar(2, pulsar);
+    }
+    ASSERT_EQ(afip.autorizadosProduccion.size(), 1);
+    const QString caeProduccion = afip.autorizadosProduccion.first().cae;
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    cambio(QStringLiteral("DROP TRIGGER regla_anterior"));
+
+    // The earlier release's files: the customer file without the environment (its voucher rule
+    // without it), the waiting sale's without its value.
+    for (const QString& sentencia : sentencias_esquema_sin_ambiente()) cambio(sentencia);
+    const QString ruta = Facturacion::archivos_ventas_pendientes().first();
+    {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+        archivo.close();
+        QJsonArray cabecera = objeto[QStringLiteral("cabecera")].toArray();
+        ASSERT_EQ(cabecera.size(), Facturacion::columnas_cabecera().size()) << "the finished sale, with its CAE";
+        cabecera.removeLast();
+        objeto[QStringLiteral("cabecera")] = cabecera;
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(QJsonDocument(objeto).toJson());
+    }
+    Esquema_Clientes::actualizar_esquema();
+    ASSERT_EQ(filas_clientes(facturasSql), QStringList{QStringLiteral("1|0|121")});
+
+    // Production does not answer: nothing changes, and the clerk reads which voucher waits and why.
+    web.dialogos.llamadas.clear();
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}};
+    Facturacion::guardar_ventas_pendientes(true);
+    EXPECT_EQ(filas_clientes(facturasSql), QStringList{QStringLiteral("1|0|121")});
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes(), QStringList{ruta});
+    for (const char* parte : {"no se pudieron guardar", "B 00003-00000001 de Producción", "figura ya en la venta guardada con referencia",
+                              "no se pudo consultar a la AFIP"})
+        EXPECT_TRUE(mensajes().contains(QString::fromUtf8(parte))) << parte << "\n" << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(caeProduccion)) << mensajes().toStdString();
+
+    // Production answers: the test sale is known for what it is, the waiting one stored once.
+    web.dialogos.llamadas.clear();
+    afip.guionWsfe.clear();
+    Facturacion::guardar_ventas_pendientes(true);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << mensajes().toStdString();
+    EXPECT_EQ(filas_clientes(facturasSql), (QStringList{QStringLiteral("1|1|121"), QStringLiteral("1|0|150")}));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_homologacion = 0")),
+              caeProduccion);
+    EXPECT_FALSE(lineas_log(QStringLiteral("INF")).filter(QStringLiteral("se marcó como del ambiente de Homologación")).isEmpty());
+    Facturacion::guardar_ventas_pendientes(true);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), QStringLiteral("2"));
 }
 
 // The voucher is authorised and the sale stored, and the facsimile cannot be written (its
