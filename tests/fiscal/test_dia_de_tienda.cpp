@@ -1755,4 +1755,18 @@ TEST(AmbientesAfip, VentasDePruebaYDespuesDeProduccion) {
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE IFNULL(FE_CAE_numero, '') <> ''")),
               tienda.afip.autorizados.size() + tienda.afip.autorizadosProduccion.size());
+
+    // Production's note goes from the books (an older copy put back): the next press finds it among
+    // production's notes, which the test note of that number does not hide, and asks no other.
+    const QString notaProduccion = DB_Functions::obtener_valor(
+        QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND IFNULL(FE_homologacion, 0) = 0"), QStringLiteral("internal"));
+    ASSERT_FALSE(notaProduccion.isEmpty());
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ") + notaProduccion, QStringLiteral("internal"));
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE id = ") + notaProduccion, QStringLiteral("internal"));
+    tienda.acreditar_la(produccionB1, true);
+    EXPECT_EQ(tienda.afip.asociadosProduccion.size(), 1) << tienda.web.dialogos.mensajes().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND IFNULL(FE_homologacion, 0) = 0 "
+                                    "AND nro_referencia = ?"),
+                     {produccionB1}),
+              1);
 }
