@@ -80,6 +80,13 @@ Contenido contenido_de(const QByteArray& bytes);
 std::optional<QByteArray> leer_bytes(const QString& archivo, Contenido& contenido) {
     QFile f(archivo);
     if (!f.exists()) return std::nullopt;
+    // Only a regular file is opened: a FIFO would hold the open, a device feed it without end.
+    // Such a thing under the file's name cannot be read, so it is never replaced either.
+    if (struct stat datos {}; ::stat(QFile::encodeName(archivo).constData(), &datos) == 0 && !S_ISREG(datos.st_mode)) {
+        contenido.legible = false;
+        contenido.error = EINVAL;
+        return std::nullopt;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         contenido.legible = false;
         contenido.error = f.error() == QFileDevice::PermissionsError ? EACCES : EIO;
@@ -189,9 +196,11 @@ struct SelloArchivo {
     }
 };
 
+// Nothing for what is no regular file (a FIFO, a device, a folder, also behind a link): it is
+// never opened for a read, which it would hold or feed without end, and reads as no file.
 std::optional<SelloArchivo> sello_archivo(const QByteArray& camino) {
     struct stat datos {};
-    if (::stat(camino.constData(), &datos) != 0) return std::nullopt;
+    if (::stat(camino.constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
     return SelloArchivo{datos.st_dev, datos.st_ino, datos.st_size, datos.st_mtim, datos.st_ctim};
 }
 

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QScopeGuard>
 
 #include "core/ini.h"
@@ -132,6 +136,30 @@ TEST(Ini, UnaEscrituraFallidaDejaElArchivoIntacto) {
     ASSERT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
     EXPECT_FALSE(escribir_ini_archivo(carpeta.archivo(nombre), QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("27")));
     EXPECT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
+}
+
+// Something other than a regular file under the configuration's name (a FIFO, a link to a
+// device, a folder) neither holds a read or a write nor feeds it without end: it reads as no
+// file, and a write fails and leaves it as it was.
+TEST(Ini, LoQueNoEsUnArchivoComunNiDetieneNiSeReemplaza) {
+    const struct {
+        const char* caso;
+        std::function<bool(const QByteArray&)> poner;
+    } casos[] = {
+        {"FIFO", [](const QByteArray& camino) { return ::mkfifo(camino.constData(), 0600) == 0; }},
+        {"enlace a /dev/zero", [](const QByteArray& camino) { return ::symlink("/dev/zero", camino.constData()) == 0; }},
+        {"carpeta", [](const QByteArray& camino) { return ::mkdir(camino.constData(), 0700) == 0; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        CarpetaTemporal carpeta;
+        const QString ruta = carpeta.archivo(QStringLiteral("Config.zvqa"));
+        ASSERT_TRUE(c.poner(QFile::encodeName(ruta)));
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QString());
+        EXPECT_FALSE(escribir_ini_archivo(ruta, QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("21")));
+        EXPECT_FALSE(QFileInfo(ruta).isFile());
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QString());
+    }
 }
 
 // Files as earlier versions, editors and accidents leave them, read and then written
