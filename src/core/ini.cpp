@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "core/ansi.h"
+#include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
 #include "core/log.h"
@@ -78,27 +79,18 @@ Contenido contenido_de(const QByteArray& bytes);
 // The bytes of a file; nothing when it is not there, or when it cannot be read (then
 // `contenido` says so).
 std::optional<QByteArray> leer_bytes(const QString& archivo, Contenido& contenido) {
-    QFile f(archivo);
-    if (!f.exists()) return std::nullopt;
-    // Only a regular file is opened: a FIFO would hold the open, a device feed it without end.
-    // Such a thing under the file's name cannot be read, so it is never replaced either.
-    if (struct stat datos {}; ::stat(QFile::encodeName(archivo).constData(), &datos) == 0 && !S_ISREG(datos.st_mode)) {
+    // Only a regular file of a sane size is read: a FIFO would hold the open, a device feed it
+    // without end. Such a thing under the file's name cannot be read, so it is never replaced.
+    constexpr qint64 kMaximo = 64LL * 1024 * 1024;
+    const General_Functions::ArchivoChico leido = General_Functions::leer_archivo_chico(archivo, kMaximo);
+    using Falla = General_Functions::ArchivoChico::Falla;
+    if (leido.falla == Falla::NoExiste) return std::nullopt;
+    if (!leido.leido()) {
         contenido.legible = false;
-        contenido.error = EINVAL;
+        contenido.error = leido.falla == Falla::NoSePuedeLeer ? leido.error : leido.falla == Falla::Grande ? EFBIG : EINVAL;
         return std::nullopt;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        contenido.legible = false;
-        contenido.error = f.error() == QFileDevice::PermissionsError ? EACCES : EIO;
-        return std::nullopt;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        contenido.legible = false;
-        contenido.error = EIO;
-        return std::nullopt;
-    }
-    return bytes;
+    return leido.contenido;
 }
 
 Contenido leer_contenido(const QString& archivo) {
