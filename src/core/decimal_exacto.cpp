@@ -213,12 +213,14 @@ std::optional<Importe> Importe::leer_punto(const QString& texto) {
     return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
 }
 
-Importe Importe::de_double(double valor) {
-    if (!std::isfinite(valor)) return Importe();
-    // The 15 significant digits as "d.dddddddddddddde±xx", read straight from the characters:
-    // prices are taken by the million.
+namespace {
+
+// A double's digits written by to_chars in scientific form ("-d.ddde±xx"), read straight from
+// the characters: prices are taken by the million, and a sum takes every row's figure.
+TextoNumero digitos_cientificos(double valor, std::optional<int> decimales) {
     char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    const char* fin = decimales ? std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, *decimales).ptr
+                                : std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
     TextoNumero numero;
     const char* c = buffer;
     if (*c == '-') {
@@ -230,17 +232,35 @@ Importe Importe::de_double(double valor) {
     int exponente = 0;
     std::from_chars(c < fin && c[1] == '+' ? c + 2 : c + 1, fin, exponente);
     numero.exponente = exponente - static_cast<int>(numero.digitos.size()) + 1;
-    const auto cantidad = escalar(numero, kDecimales, Magnitud(kFueraDeRango) - 1);
+    return numero;
+}
+
+}  // namespace
+
+Importe Importe::de_double(double valor) {
+    if (!std::isfinite(valor)) return Importe();
+    // The 15 significant digits.
+    const auto cantidad = escalar(digitos_cientificos(valor, 14), kDecimales, Magnitud(kFueraDeRango) - 1);
     if (!cantidad) desborde();
     return Importe(*cantidad);
 }
 
 Importe Importe::de_double_completo(double valor) {
     if (!std::isfinite(valor) || std::fabs(valor) < 1e13) return de_double(valor);
-    char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
-    const auto cantidad = leer_figura(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
-    if (!cantidad) desborde();
+    const std::optional<Importe> cifra = de_double_corto(valor);
+    if (!cifra) desborde();
+    return *cifra;
+}
+
+std::optional<Importe> Importe::de_double_corto(double valor, bool* exacto) {
+    if (exacto) *exacto = true;
+    if (!std::isfinite(valor)) return std::nullopt;
+    const TextoNumero numero = digitos_cientificos(valor, std::nullopt);
+    // The shortest digits end in no zero (but for 0 itself): any past the twelfth decimal is
+    // rounded away.
+    if (exacto && valor != 0 && numero.exponente < -kDecimales) *exacto = false;
+    const auto cantidad = escalar(numero, kDecimales, Magnitud(kFueraDeRango) - 1);
+    if (!cantidad) return std::nullopt;
     return Importe(*cantidad);
 }
 

@@ -84,6 +84,11 @@ public:
     // digits no longer reach the cents: the shortest text that reads back as that double (up
     // to seventeen digits). Below 10^13, de_double.
     static Importe de_double_completo(double valor);
+    // A double as the shortest text that reads back as it (up to seventeen digits), at any size:
+    // what the store holds for a figure written as a number. Digits past the twelfth decimal
+    // round half away from zero and `exacto`, when given, says whether none was there; nothing
+    // when it is not finite or out of range.
+    static std::optional<Importe> de_double_corto(double valor, bool* exacto = nullptr);
 
     Importe operator+(Importe otro) const;
     Importe operator-(Importe otro) const;

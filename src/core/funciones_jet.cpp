@@ -6,6 +6,7 @@
 
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "core/suma_exacta.h"
 
 namespace Funciones_Jet {
 namespace {
@@ -373,7 +374,8 @@ bool registrar(sqlite3* conexion) {
             SQLITE_OK)
             return false;
     }
-    return true;
+    // The sums of every statement, exact, under the engine's own names.
+    return Suma_Exacta::registrar(conexion);
 }
 
 }  // namespace Funciones_Jet

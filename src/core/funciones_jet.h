@@ -8,6 +8,7 @@
 //   jet_datediff(i, a, b)  whole days ("d"), months ("m") or years ("yyyy") from a to b
 //   jet_date()             today's date, as ISO text
 // A Null argument gives Null, except for the conversions, which fail as the original does.
+// The aggregates sum(x) and total(x) are installed with them, exact (core/suma_exacta.h).
 // Dates are read as ISO texts ("yyyy-MM-dd", with or without time) or in the regional short
 // date form ("dd/MM/yyyy", with or without time).
 #include <QDate>
@@ -22,7 +23,7 @@ struct sqlite3;
 
 namespace Funciones_Jet {
 
-// Installs every function on a connection. False when the engine refused one.
+// Installs every function (and the exact sums) on a connection. False when the engine refused one.
 bool registrar(sqlite3* conexion);
 
 // The fields a date text names, as written: no time zone takes part, so an hour that a

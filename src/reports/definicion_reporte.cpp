@@ -6,6 +6,7 @@
 #include "core/dias_de_ventas.h"
 #include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
+#include "core/suma_exacta.h"
 
 #include <sqlite3.h>
 
@@ -71,7 +72,19 @@ bool es_columna_total(const QString& totales, const QString& campo) {
     return totales.contains(QLatin1Char(';') + campo + QLatin1Char(';'), Qt::CaseInsensitive);
 }
 
-bool es_dinero(const QVariant& valor) { return !valor.isNull() && valor.typeId() == QMetaType::Double; }
+namespace {
+
+// The figure of a sum that the database gives as text because no double holds it.
+std::optional<Numeros::Importe> suma_en_texto(const QVariant& valor) {
+    if (valor.isNull() || valor.typeId() != QMetaType::QString) return std::nullopt;
+    return Suma_Exacta::cifra_de_texto(valor.toString().toLatin1());
+}
+
+}  // namespace
+
+bool es_dinero(const QVariant& valor) {
+    return !valor.isNull() && (valor.typeId() == QMetaType::Double || suma_en_texto(valor));
+}
 
 QString texto_dinero_reporte(double valor) {
     // Below 10^13 fifteen digits reach past the cents: the money text as every figure has it.
@@ -84,7 +97,9 @@ QString texto_dinero_reporte(double valor) {
 }
 
 QString texto_reporte(const QVariant& valor) {
-    return es_dinero(valor) ? texto_dinero_reporte(valor.toDouble()) : DB_Functions::texto_o_vacio(valor);
+    if (!valor.isNull() && valor.typeId() == QMetaType::Double) return texto_dinero_reporte(valor.toDouble());
+    if (const auto suma = suma_en_texto(valor)) return suma->texto_fijo(2);
+    return DB_Functions::texto_o_vacio(valor);
 }
 
 DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, const QString& base) {
@@ -112,7 +127,9 @@ DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, 
         const QVariant valor = DB_Functions::valor_columna(s, 1);
         const QString texto = texto_reporte(valor);
         const bool numero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::LongLong;
-        datos << DatoGrafico{DB_Functions::texto_o_vacio(etiqueta), numero ? valor.toDouble() : Numeros::a_numero_o_cero(texto), texto};
+        const std::optional<Numeros::Importe> suma = numero ? std::nullopt : suma_en_texto(valor);
+        const double cifra = numero ? valor.toDouble() : suma ? suma->a_double() : Numeros::a_numero_o_cero(texto);
+        datos << DatoGrafico{DB_Functions::texto_o_vacio(etiqueta), cifra, texto};
     }
     // One row whose first field is Null is an aggregate over no rows: none.
     if (datos.size() == 1 && primeroNulo) datos.clear();

@@ -58,8 +58,9 @@ Traduccion_Jet::Sentencia traducir_reporte(const QString& consulta, const QStrin
 bool es_columna_total(const QString& totales, const QString& campo);
 
 // A result value as a person reads it: a number the database keeps with a fraction (a sum
-// of amounts, a price) is money, with two decimals ("18728,40"); whole numbers (counts,
-// CLng, days) and texts as they are; a Null as "".
+// of amounts, a price) is money, with two decimals ("18728,40"), and so is a sum that no
+// double holds, which the database gives as its exact text (Suma_Exacta::cifra_de_texto);
+// whole numbers (counts, CLng, days) and other texts as they are; a Null as "".
 QString texto_reporte(const QVariant& valor);
 // Money the database gives as a double (a sum of amounts), to the cent with every digit it has:
 // a sum of 10^13 or more keeps its cents ("10999999999999,89").

@@ -9,6 +9,7 @@
 #include "core/db_functions.h"
 #include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
+#include "core/suma_exacta.h"
 #include "grid/bloque_filas.h"
 #include "grid/listgrid.h"
 #include "reports/definicion_reporte.h"
@@ -58,6 +59,16 @@ void leer(DB_Functions::SentenciaSqlite& sentencia, Lectura& l) {
             case SQLITE_FLOAT:
                 l.dinero[c] = true;
                 texto += texto_dinero_reporte(sqlite3_column_double(s, c));
+                break;
+            case SQLITE_TEXT:
+                // A sum that no double holds comes as its exact decimal text: money too.
+                if (const auto cifra = Suma_Exacta::cifra_de_texto(QByteArrayView(
+                        reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)))) {
+                    l.dinero[c] = true;
+                    texto += cifra->texto_fijo(2);
+                    break;
+                }
+                DB_Functions::agregar_texto_columna(s, c, texto);
                 break;
             default: DB_Functions::agregar_texto_columna(s, c, texto);
             }

@@ -7,6 +7,8 @@
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "grid/listgrid.h"
+#include "grid/listgrid_formato.h"
+#include "reports/definicion_reporte.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
@@ -76,4 +78,31 @@ TEST_F(TotalesVentas, UnaFilaQueSumaMasDeDiezBillonesLlevaSusCentavos) {
     EXPECT_EQ(g.CellText(efectivo, 2), QStringLiteral("10999999999999,89"));
     EXPECT_EQ(g.CellText(1 - efectivo, 2), QStringLiteral("0,02"));
     EXPECT_EQ(g.TotalsLineText(2), QStringLiteral("10999999999999,91"));
+}
+
+// Sums that the engine's running sum of doubles gets wrong, through the report's real path:
+// 22 sales of 999.999.999.999,99 drift a cent past 10^13, and 101 of them pass what a double
+// holds to the cent (the row comes as its exact text). Each row as the grid shows it, the
+// totals line the exact sum of the rows, and the chart's labels the same figures.
+TEST_F(TotalesVentas, SumasQueUnDoubleNoLlevaSeMuestranExactas) {
+    for (int i = 0; i < 22; ++i) vender(999999999999.99);
+    for (int i = 0; i < 101; ++i) vender(999999999999.99, QStringLiteral("Tarjeta de Crédito"));
+    const ListGrid& g = reporte(QStringLiteral("Ventas del mes por forma de pago"));
+    ASSERT_EQ(g.Rows(), 2);
+    const int efectivo = g.CellText(0, 0) == QStringLiteral("Efectivo") ? 0 : 1;
+    EXPECT_EQ(g.CellText(efectivo, 1), QStringLiteral("22"));
+    EXPECT_EQ(g.CellText(efectivo, 2), QStringLiteral("21999999999999,78"));
+    EXPECT_EQ(g.CellText(1 - efectivo, 2), QStringLiteral("100999999999998,99"));
+    // As shown: the column's money format takes every digit.
+    EXPECT_EQ(ListGridFormato::formatear(g.CellText(efectivo, 2), g.ColFormat(2)), QStringLiteral("21999999999999,78"));
+    EXPECT_EQ(ListGridFormato::formatear(g.CellText(1 - efectivo, 2), g.ColFormat(2)), QStringLiteral("100999999999998,99"));
+    EXPECT_EQ(g.TotalsLineText(2), QStringLiteral("122999999999998,77"));
+
+    const DatosGrafico datos = Reportes::recuperar_datos_grafico(
+        {QStringLiteral("SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas GROUP BY forma_de_pago ORDER BY 1"), {}},
+        QStringLiteral("Interno"));
+    ASSERT_EQ(datos.size(), 2);
+    EXPECT_EQ(datos[0].texto, QStringLiteral("21999999999999,78"));
+    EXPECT_EQ(datos[1].texto, QStringLiteral("100999999999998,99"));
+    EXPECT_DOUBLE_EQ(datos[1].valor, 100999999999998.99);
 }
