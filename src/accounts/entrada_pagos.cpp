@@ -1,6 +1,7 @@
 #include "accounts/entrada_pagos.h"
 
 #include "core/db_functions.h"
+#include "core/suma_exacta.h"
 
 namespace Entrada_Pagos {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 const QString kCliente = QStringLiteral("Internal");
 
 QDate fecha_de(const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
-Decimal importe_de(const QVariant& v) { return Decimal::de_diezmilesimos(v.toLongLong()); }
+Decimal importe_de(const QVariant& v) { return Suma_Exacta::decimal(v).value_or(Decimal()); }
 
 }  // namespace
 
@@ -18,15 +19,15 @@ QString recuperar_tipo_pago(qint64 id) {
 }
 
 std::optional<Entrada> leer(qint64 id) {
-    // Amounts as whole ten-thousandths: the store keeps them as decimal text or as numbers with decimals.
+    // Amounts read exactly: the store keeps them as decimal text or as numbers with decimals.
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT Fecha, IFNULL(Proveedor, ''), IFNULL(Medio_de_pago, ''), IFNULL(Destino_de_pago, ''), IFNULL(Pagado, ''), "
-                       "CAST(ROUND(IFNULL(Total_Pago, 0) * 10000) AS INTEGER), IFNULL(Notas, ''), IFNULL(Factura_Letra, ''), "
+                       "IFNULL(Total_Pago, 0), IFNULL(Notas, ''), IFNULL(Factura_Letra, ''), "
                        "IFNULL(Factura_sucursal, ''), IFNULL(Factura_numero, ''), "
-                       "CAST(ROUND(IFNULL(factura_neto, 0) * 10000) AS INTEGER), "
-                       "CAST(ROUND(IFNULL(factura_descuentos, 0) * 10000) AS INTEGER), "
-                       "CAST(ROUND(IFNULL(factura_iva, 0) * 10000) AS INTEGER), "
-                       "CAST(ROUND(IFNULL(factura_otrosImpuestos, 0) * 10000) AS INTEGER), Proximo_Vencimiento "
+                       "IFNULL(factura_neto, 0), "
+                       "IFNULL(factura_descuentos, 0), "
+                       "IFNULL(factura_iva, 0), "
+                       "IFNULL(factura_otrosImpuestos, 0), Proximo_Vencimiento "
                        "FROM Brisolvek_Pagos WHERE ID = ?"),
         kCliente, {id});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return std::nullopt;
@@ -51,10 +52,11 @@ std::optional<Entrada> leer(qint64 id) {
 
 Decimal pagos_anteriores(qint64 id) {
     // A sum over no rows is the normal case of an entry without payments: 0, no error.
-    const QString suma = DB_Functions::obtener_valor(
-        QStringLiteral("SELECT IFNULL(SUM(CAST(ROUND(-Total_Pago * 10000) AS INTEGER)), 0) FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"),
-        kCliente, {id});
-    return Decimal::de_diezmilesimos(suma.toLongLong());
+    // The sum is negated here: the engine would negate an exact text as a double.
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT IFNULL(SUM(Total_Pago), 0) FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), kCliente, {id});
+    if (!filas.es_tabla() || filas.cantidad_filas() == 0) return Decimal();
+    return -importe_de(filas.valor(0, 0));
 }
 
 QString estado_pagado(Decimal total, Decimal anteriores) {

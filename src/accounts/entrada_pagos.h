@@ -2,7 +2,7 @@
 // What the outgoing entry dialog reads of the ledger and works out, without windows: the
 // kind of a stored row, the row itself, the sum of its earlier payments, the paid state
 // and the proposed payment, the duplicate-invoice count and the provider requirement of a
-// destination. Amounts are exact (Numeros::Decimal), summed as integers.
+// destination. Amounts are exact (Numeros::Decimal), and so are their sums.
 #include <QDate>
 #include <QString>
 #include <optional>

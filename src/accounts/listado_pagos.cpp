@@ -2,13 +2,14 @@
 
 #include "core/db_functions.h"
 #include "core/regional.h"
+#include "core/suma_exacta.h"
 
 namespace Listado_Pagos {
 namespace {
 
 const QString kCliente = QStringLiteral("Internal");
 
-// Stored amounts (decimal-point text, or numbers with decimals) as whole ten-thousandths.
+// Stored amounts (decimal-point text, or numbers with decimals) and their sum, read exactly.
 // The range's entries come through the index of the ledger by date (an ISO date text
 // "yyyy-mm-dd", with a time after it or not, lies from its day on and before the next
 // day), each one's payments through the index of the payments by their entry: a range
@@ -21,8 +22,8 @@ const QString kSql = QStringLiteral(
     "IFNULL(FA.Factura_numero, '') || ' cargada en el sistema' "
     "ELSE 'Gasto ' || IFNULL(FA.Destino_de_pago, '') || "
     "CASE WHEN IFNULL(FA.Medio_de_pago, '') <> '' THEN ' pagado con ' || FA.Medio_de_pago ELSE '' END END, "
-    "CAST(ROUND(IFNULL(FA.Total_Pago, 0) * 10000) AS INTEGER), "
-    "(SELECT SUM(CAST(ROUND(PA.Total_Pago * 10000) AS INTEGER)) FROM Brisolvek_Pagos PA WHERE PA.ID_Factura_pagos = FA.ID), "
+    "IFNULL(FA.Total_Pago, 0), "
+    "(SELECT SUM(PA.Total_Pago) FROM Brisolvek_Pagos PA WHERE PA.ID_Factura_pagos = FA.ID), "
     "FA.Proximo_Vencimiento "
     "FROM Brisolvek_Pagos FA "
     "WHERE FA.TIPO IN ('FACTURA', 'GASTO', 'TRANSFERENCIA') "
@@ -68,10 +69,11 @@ std::optional<QList<Fila>> buscar(const Busqueda& busqueda) {
         f.tipo = filas.valor(2, i).toString();
         f.proveedor = filas.valor(3, i).toString();
         f.operacion = filas.valor(4, i).toString();
-        f.monto = Decimal::de_diezmilesimos(filas.valor(5, i).toLongLong());
+        f.monto = Suma_Exacta::decimal(filas.valor(5, i)).value_or(Decimal());
         const QVariant suma = filas.valor(6, i);
-        const std::optional<Decimal> pagos =
-            suma.isNull() ? std::nullopt : std::optional<Decimal>(Decimal::de_diezmilesimos(suma.toLongLong()));
+        const std::optional<Decimal> pagos = Suma_Exacta::decimal(suma);
+        // A sum beyond what an amount holds fails the listing, as a failed statement does.
+        if (!suma.isNull() && !pagos) return std::nullopt;
         f.adeudado = adeudado(f.tipo, f.monto, pagos);
         f.pagada = estado_pagado(f.tipo, f.monto, pagos);
         const QDate vence = QDate::fromString(filas.valor(7, i).toString().left(10), Qt::ISODate);

@@ -243,7 +243,22 @@ std::optional<Importe> cifra(const QVariant& valor) {
         }
     case QMetaType::Int:
     case QMetaType::LongLong: return de_entero(valor.toLongLong());
-    default: return Importe::leer_punto(valor.toString());
+    default: {
+        // A stored figure may be a text in the regional form too.
+        const QString texto = valor.toString().trimmed();
+        if (const auto figura = Importe::leer_punto(texto)) return figura;
+        return Importe::leer(texto);
+    }
+    }
+}
+
+std::optional<Numeros::Decimal> decimal(const QVariant& valor) {
+    const std::optional<Importe> figura = cifra(valor);
+    if (!figura) return std::nullopt;
+    try {
+        return figura->redondeado(Numeros::Decimal::kDecimales);
+    } catch (const ErrorBrisolvek&) {
+        return std::nullopt;
     }
 }
 

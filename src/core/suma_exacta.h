@@ -34,9 +34,12 @@ bool registrar(sqlite3* conexion);
 // supplier's code, a number a double holds).
 std::optional<Numeros::Importe> cifra_de_texto(QByteArrayView utf8);
 
-// A sum's value as its exact figure: a whole number, a number with decimals as
-// de_double_completo reads it, a decimal-point text as it spells; nothing for Null or a text
-// that is no number.
+// A sum's value, or a stored figure, as its exact figure: a whole number, a number with
+// decimals as de_double_completo reads it, a text as it spells (decimal point, else the
+// regional form); nothing for Null or a text that is no number.
 std::optional<Numeros::Importe> cifra(const QVariant& valor);
+// The same as an amount of four decimals (further ones half away from zero); nothing also
+// beyond what an amount holds.
+std::optional<Numeros::Decimal> decimal(const QVariant& valor);
 
 }  // namespace Suma_Exacta

@@ -3,6 +3,7 @@
 // ends of the range and "Sólo Impagos".
 #include <gtest/gtest.h>
 
+#include "accounts/entrada_pagos.h"
 #include "accounts/listado_pagos.h"
 #include "accounts/tab_pagos_almacen.h"
 #include "support/bases_demo.h"
@@ -22,14 +23,7 @@ protected:
         QDate vence(2024, 5, 1);
         Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 10), QStringLiteral("Alquileres"), QStringLiteral("Inmobiliaria Sur"),
                                 QStringLiteral("Efectivo"), QString(), dec("1000"), vence);
-        Tab_Pagos::DatosFactura f;
-        f.fecha = QDate(2023, 12, 31);
-        f.proveedor = QStringLiteral("Distribuidora O'Brien");
-        f.neto = dec("0.3");
-        f.letra = QStringLiteral("A");
-        f.sucursal = QStringLiteral("3");
-        f.numero = QStringLiteral("245");
-        f.destino_de_pago = QStringLiteral("Compra de mercadería");
+        const Tab_Pagos::DatosFactura f = compra(QDate(2023, 12, 31), QStringLiteral("Distribuidora O'Brien"), dec("0.3"), "3", "245");
         factura = Tab_Pagos::agregar_factura(f).toLongLong();
         for (const char* parte : {"0.1", "0.2"}) {
             QDate sin;
@@ -39,6 +33,19 @@ protected:
                                             dec("99.99"), QDate(), QString())
                        .toLongLong();
         Tab_Pagos::agregar_transferencia(QDate(2024, 2, 1), QStringLiteral("Banco"), QStringLiteral("Efectivo"), dec("150"), QString());
+    }
+
+    // A supplier's invoice of letter A for goods.
+    static Tab_Pagos::DatosFactura compra(QDate fecha, const QString& proveedor, Decimal neto, const char* sucursal, const char* numero) {
+        Tab_Pagos::DatosFactura f;
+        f.fecha = fecha;
+        f.proveedor = proveedor;
+        f.neto = neto;
+        f.letra = QStringLiteral("A");
+        f.sucursal = QString::fromLatin1(sucursal);
+        f.numero = QString::fromLatin1(numero);
+        f.destino_de_pago = QStringLiteral("Compra de mercadería");
+        return f;
     }
 
     static std::map<QString, QStringList> buscar(const QString& texto, QDate desde = QDate(2023, 12, 31), QDate hasta = QDate(2024, 6, 30),
@@ -111,6 +118,29 @@ TEST_F(ListadoPagosTest, PagadoEnTotalYaNoSeMuestraEnImpagos) {
     ASSERT_EQ(filas.size(), 1u);
     EXPECT_EQ(filas.begin()->second.mid(5), (QStringList{"0", "Si", ""}));
     EXPECT_TRUE(buscar(QStringLiteral("Inmobiliaria"), QDate(2023, 1, 1), QDate(2024, 12, 31), true).empty());
+}
+
+// Amounts of twelve digits, whose ten-thousandths no double holds, read and summed as they
+// were stored: the entry, its payments' sum, what is owed and its state, in the list and in
+// the entry's own form.
+TEST_F(ListadoPagosTest, ImportesDeDoceCifrasSeLeenYSumanExactos) {
+    const Tab_Pagos::DatosFactura f = compra(QDate(2024, 6, 1), QStringLiteral("Mayorista Grande"), dec("683551643902.93"), "1", "77");
+    const qint64 grande = Tab_Pagos::agregar_factura(f).toLongLong();
+    const auto pagar = [&](const char* importe) {
+        QDate sin;
+        Tab_Pagos::agregar_pago(grande, QDate(2024, 6, 2), QString(), f.proveedor, QStringLiteral("Banco"), QString(), dec(importe), sin);
+    };
+    pagar("600000000000.01");
+    EXPECT_EQ(buscar(QStringLiteral("Mayorista")).begin()->second.mid(4, 3),
+              (QStringList{"683551643902,93", "83551643902,92", "Parcialmente"}));
+    pagar("83551643902.92");
+    EXPECT_EQ(buscar(QStringLiteral("Mayorista")).begin()->second.mid(4, 3), (QStringList{"683551643902,93", "0", "Si"}));
+    const std::optional<Entrada_Pagos::Entrada> entrada = Entrada_Pagos::leer(grande);
+    ASSERT_TRUE(entrada.has_value());
+    EXPECT_EQ(entrada->total, dec("683551643902.93"));
+    EXPECT_EQ(entrada->neto, dec("683551643902.93"));
+    EXPECT_EQ(Entrada_Pagos::pagos_anteriores(grande), dec("683551643902.93"));
+    EXPECT_EQ(Entrada_Pagos::estado_pagado(entrada->total, Entrada_Pagos::pagos_anteriores(grande)), QStringLiteral("Si"));
 }
 
 // A range reads its own entries through the ledger's index by date and each one's payments
