@@ -13,6 +13,7 @@
 #include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "core/suma_exacta.h"
 #include "export/celdas_excel.h"
 #include "export/libro_excel.h"
 #include "grid/listgrid.h"
@@ -143,7 +144,14 @@ void escribir_reporte(LibroExcel& libro, const QString& nombre, const QString& b
     libro.fin_fila();
     if (registros != 0) {
         for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) {
-            for (int c = 0; c < campos; ++c) libro.html_excel_celda(consulta.valor(c));
+            for (int c = 0; c < campos; ++c) {
+                // A sum that no number cell holds comes as its exact text: written whole, as a
+                // person reads it.
+                const QVariant valor = consulta.valor(c);
+                const std::optional<Numeros::Importe> suma =
+                    valor.typeId() == QMetaType::QString ? Suma_Exacta::cifra_de_texto(valor.toString().toLatin1()) : std::nullopt;
+                libro.html_excel_celda(suma ? QVariant(suma->texto()) : valor);
+            }
             libro.fin_fila();
         }
     }

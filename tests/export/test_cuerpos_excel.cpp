@@ -486,25 +486,20 @@ TEST_F(ExportListasTest, DesdeLaVentanaPrincipal) {
     EXPECT_EQ(hoja->ultima_fila, 9);
 }
 
-// A data report chosen in the window is written from its own definition's database, even when
-// its name is bytes that are no UTF-8 (read back as text it would name no definition).
-TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
-    BasesDemo bases;
-    DialogosGuion dialogos;
-    const QByteArray nombre("Proveedores \xFF al d\xED" "a");
+namespace {
+
+// The workbook of a data report defined over the lists database with that table statement,
+// chosen in the window by its name and exported as the clerk does.
+std::optional<HojaXlsx> exportar_reporte_definido(BasesDemo& bases, DialogosGuion& dialogos, const QByteArray& nombre,
+                                                  const QString& tabla) {
     {
         DB_Functions::PermisoEscrituraListas permiso;
-        ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        EXPECT_TRUE(DB_Functions::ejecutar_sql(
             t("INSERT INTO xls_reportes (report_nombre, report_filtro, report_query_grafico, report_db, report_tipo_grafico, "
               "report_tabla_query) VALUES (CAST(? AS TEXT), 'nada', 'SELECT proveedor, 1 FROM xls_proveedores', "
-              "'external', 'torta', 'SELECT Proveedor FROM xls_proveedores ORDER BY Proveedor')"),
-            DB_Functions::kSelectorListas, {nombre}));
+              "'external', 'torta', ?)"),
+            DB_Functions::kSelectorListas, {nombre, tabla}));
     }
-    const DB_Functions::Filas proveedores =
-        DB_Functions::obtener_filas(t("SELECT proveedor FROM xls_proveedores ORDER BY proveedor"), DB_Functions::kSelectorListas);
-    ASSERT_GT(proveedores.cantidad_filas(), 0);
-    QStringList esperados, escritos;
-    for (int r = 0; r < proveedores.cantidad_filas(); ++r) esperados << DB_Functions::texto_o_vacio(proveedores.valor(0, r));
     frmMain::enganches() = {};
     frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
     auto ventana = std::make_unique<frmMain>();
@@ -515,12 +510,44 @@ TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
     dialogos.textos = {ruta};
     Export_Excel::exportar_a_excel(*ventana, t("reportes"), nullptr, QString(), QString());
     frmMain::enganches() = {};
-    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    return leer_xlsx(ruta);
+}
+
+}  // namespace
+
+// A data report chosen in the window is written from its own definition's database, even when
+// its name is bytes that are no UTF-8 (read back as text it would name no definition).
+TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    const QByteArray nombre("Proveedores \xFF al d\xED" "a");
+    const DB_Functions::Filas proveedores =
+        DB_Functions::obtener_filas(t("SELECT proveedor FROM xls_proveedores ORDER BY proveedor"), DB_Functions::kSelectorListas);
+    ASSERT_GT(proveedores.cantidad_filas(), 0);
+    QStringList esperados, escritos;
+    for (int r = 0; r < proveedores.cantidad_filas(); ++r) esperados << DB_Functions::texto_o_vacio(proveedores.valor(0, r));
+    const std::optional<HojaXlsx> hoja =
+        exportar_reporte_definido(bases, dialogos, nombre, t("SELECT Proveedor FROM xls_proveedores ORDER BY Proveedor"));
     ASSERT_TRUE(hoja) << dialogos.mensajes().join(t(" / ")).toStdString();
     EXPECT_EQ(hoja->valor(t("A3")), QString::fromUtf8(nombre));
     EXPECT_EQ(hoja->fila(5), QStringList{t("Proveedor")});
     for (int r = 0; r < proveedores.cantidad_filas(); ++r) escritos << hoja->fila(6 + r).value(0);
     EXPECT_EQ(escritos, esperados);
+}
+
+// A sum that no number cell holds to its last digit (500 prices of 999.999.999.999,9913) is
+// written as its exact figure, in the form a person reads, not cut to fifteen digits.
+TEST(ExportReporteElegido, UnaSumaQueNingunNumeroLlevaSeEscribeExacta) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    ASSERT_EQ(DB_Functions::obtener_valor(t("SELECT COUNT(*) FROM xls_listas WHERE Proveedor = 'Pinturería Andina'"),
+                                          DB_Functions::kSelectorListas),
+              t("500"));
+    const std::optional<HojaXlsx> hoja = exportar_reporte_definido(
+        bases, dialogos, "Suma grande",
+        t("SELECT Proveedor, SUM(999999999999.9913) AS Total FROM xls_listas WHERE Proveedor = 'Pinturería Andina' GROUP BY Proveedor"));
+    ASSERT_TRUE(hoja) << dialogos.mensajes().join(t(" / ")).toStdString();
+    EXPECT_EQ(hoja->fila(6), (QStringList{t("Pinturería Andina"), t("499999999999995,65")}));
 }
 
 // --- News ---
