@@ -10,6 +10,9 @@
 //     ratio no larger at ten times the sales; a month reads about a month's rows). Each also
 //     tells how far one drawing takes the process's resident peak (memoria_MB), beside its
 //     floor's (memoria_piso_MB).
+//   - The sums every statement forms, exact: the amounts of every stored sale summed by
+//     way of payment on a connection with the program's functions, beside the bare engine's
+//     own running sum of doubles (target: within 1.5 times it).
 //   - Whether a pending electronic sale is already stored (by its CAE, then by its
 //     reference), and what a credit note already took from an invoice, beside their own
 //     statements on a bare connection.
@@ -277,4 +280,22 @@ void BM_acreditado_de_una_factura(benchmark::State& state) {
 }
 BENCHMARK(BM_acreditado_de_una_factura)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The exact sums of every stored sale's amounts, by way of payment: the program's sum(x) on a
+// connection of its own beside the engine's own sum on the bare one, the same statement.
+void BM_sumas_exactas_de_las_ventas(benchmark::State& state) {
+    if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
+    const QByteArray sql("SELECT forma_de_pago, SUM(Total), SUM(Total_neto), SUM(Total_iva), COUNT(*) FROM Brisolvek_facturas "
+                         "GROUP BY forma_de_pago");
+    Piso_Motor::BaseDesnuda propia(entorno_reportes().carpeta.filePath(DB_Functions::kArchivoClientes));
+    if (!Funciones_Jet::registrar(propia.base())) return state.SkipWithError("no se pudieron instalar las funciones");
+    Piso_Motor::SentenciaDesnuda exacta(propia.base(), sql);
+    Piso_Motor::SentenciaDesnuda delMotor(entorno_reportes().desnuda->base(), sql);
+    if (!exacta.valida() || !delMotor.valida()) return state.SkipWithError("la sentencia no se pudo preparar");
+    Piso_Motor::en_turnos(
+        state, 1, [&] { benchmark::DoNotOptimize(exacta.filas_en_variantes()); }, [&] { benchmark::DoNotOptimize(delMotor.filas_en_variantes()); });
+    state.counters["ventas"] = double(ventas_pedidas());
+}
+BENCHMARK(BM_sumas_exactas_de_las_ventas)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
+

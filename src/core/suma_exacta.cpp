@@ -49,6 +49,32 @@ Sumando de_double(double v) {
     return s;
 }
 
+// A text of the plain form the store writes, [sign]digits[.digits] with at most 18 digits and
+// 4 decimals, straight from its characters; nothing for any other text (the general reading
+// takes it). Sums and listings read such a text on every row.
+template <typename Caracter>
+std::optional<Importe> cifra_simple(const Caracter* p, const Caracter* fin) {
+    bool negativo = false;
+    if (p != fin && (*p == '-' || *p == '+')) negativo = *p++ == '-';
+    std::int64_t m = 0;
+    int digitos = 0, decimales = 0;
+    bool punto = false;
+    for (; p != fin; ++p) {
+        if (*p == '.' && !punto) {
+            punto = true;
+            continue;
+        }
+        if (*p < '0' || *p > '9' || ++digitos > 18 || (punto && ++decimales > Numeros::Decimal::kDecimales)) return std::nullopt;
+        m = m * 10 + (*p - '0');
+    }
+    if (digitos == 0) return std::nullopt;
+    for (int i = decimales; i < Numeros::Decimal::kDecimales; ++i) {
+        if (m > std::numeric_limits<std::int64_t>::max() / 10) return std::nullopt;
+        m *= 10;
+    }
+    return Importe(Numeros::Decimal::de_diezmilesimos(negativo ? -m : m));
+}
+
 bool es_blanco(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool es_digito(char c) { return c >= '0' && c <= '9'; }
 
@@ -92,10 +118,16 @@ Sumando de_texto(const char* datos, int largo) {
         s.cifra = Importe();
         return s;
     }
-    const QString numero = QString::fromLatin1(inicio, p - inicio);
-    s.doble = numero.toDouble();
     const char* resto = p;
     while (resto != fin && es_blanco(*resto)) ++resto;
+    // The store's plain texts, without a copy.
+    if ((s.cifra = cifra_simple(inicio, p))) {
+        s.entero = entero && resto == fin;
+        s.doble = s.cifra->a_double();
+        return s;
+    }
+    const QString numero = QString::fromLatin1(inicio, p - inicio);
+    s.doble = numero.toDouble();
     // A whole number text that the engine holds as a 64-bit number stays one.
     bool cabe = false;
     const qlonglong n = entero && resto == fin ? numero.toLongLong(&cabe) : 0;
@@ -244,10 +276,13 @@ std::optional<Importe> cifra(const QVariant& valor) {
     case QMetaType::Int:
     case QMetaType::LongLong: return de_entero(valor.toLongLong());
     default: {
+        const QString texto = valor.toString();
+        const auto* caracteres = reinterpret_cast<const char16_t*>(texto.utf16());
+        if (const auto figura = cifra_simple(caracteres, caracteres + texto.size())) return figura;
         // A stored figure may be a text in the regional form too.
-        const QString texto = valor.toString().trimmed();
-        if (const auto figura = Importe::leer_punto(texto)) return figura;
-        return Importe::leer(texto);
+        const QString recortado = texto.trimmed();
+        if (const auto figura = Importe::leer_punto(recortado)) return figura;
+        return Importe::leer(recortado);
     }
     }
 }
