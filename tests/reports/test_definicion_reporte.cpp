@@ -116,6 +116,14 @@ TEST(DefinicionReporte, TextoDeUnValor) {
     EXPECT_EQ(texto_reporte(QVariant(QStringLiteral("B-1-1"))), QStringLiteral("B-1-1"));
     EXPECT_EQ(texto_reporte(QVariant()), QString());
     EXPECT_FALSE(es_dinero(QVariant(qlonglong(500))));
+    // A sum that no double holds comes as its exact text: money; a number-like supplier text
+    // (a code of digits, a figure a double holds, another form) stays as written.
+    EXPECT_EQ(texto_reporte(QVariant(QStringLiteral("100999999999998.995"))), QStringLiteral("100999999999999,00"));
+    EXPECT_TRUE(es_dinero(QVariant(QStringLiteral("-100999999999998.99"))));
+    for (const char* texto : {"7790001234567890123", "1.5", "00123", "100999999999998,99", "12345678901234567.10"}) {
+        EXPECT_EQ(texto_reporte(QVariant(QString::fromLatin1(texto))), QString::fromLatin1(texto));
+        EXPECT_FALSE(es_dinero(QVariant(QString::fromLatin1(texto))));
+    }
 }
 
 // One label and value pair per row: a "*" in a label (the lists' article names) moves no
