@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QDir>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -130,6 +131,24 @@ QString exportar(const Cuerpo& cuerpo) {
     return ruta;
 }
 
+namespace {
+
+// A report's figure that a workbook's number cell, of fifteen digits, would cut: a sum past
+// 10^13 whose cents are its sixteenth or seventeenth digit, or a sum that no double holds (the
+// database gives it as its exact text). Nothing for any other value.
+std::optional<Numeros::Importe> cifra_sin_celda_de_numero(const QVariant& valor) {
+    if (valor.isNull()) return std::nullopt;
+    if (valor.typeId() == QMetaType::QString) return Suma_Exacta::cifra_de_texto(valor.toString().toLatin1());
+    if (valor.typeId() != QMetaType::Double || !(std::fabs(valor.toDouble()) >= 1e13)) return std::nullopt;
+    const std::optional<Numeros::Importe> cifra = Suma_Exacta::cifra(valor);
+    if (!cifra) return std::nullopt;
+    qsizetype cifras = 0;
+    for (const QChar c : cifra->texto_punto()) cifras += c.isDigit() ? 1 : 0;
+    return cifras > 15 ? cifra : std::nullopt;
+}
+
+}  // namespace
+
 void escribir_reporte(LibroExcel& libro, const QString& nombre, const QString& base, const Traduccion_Jet::Sentencia& sentencia) {
     if (sentencia.sql.isEmpty())
         throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay un reporte generado para exportar."), kOrigen);
@@ -145,12 +164,9 @@ void escribir_reporte(LibroExcel& libro, const QString& nombre, const QString& b
     if (registros != 0) {
         for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) {
             for (int c = 0; c < campos; ++c) {
-                // A sum that no number cell holds comes as its exact text: written whole, as a
-                // person reads it.
                 const QVariant valor = consulta.valor(c);
-                const std::optional<Numeros::Importe> suma =
-                    valor.typeId() == QMetaType::QString ? Suma_Exacta::cifra_de_texto(valor.toString().toLatin1()) : std::nullopt;
-                libro.html_excel_celda(suma ? QVariant(suma->texto()) : valor);
+                const std::optional<Numeros::Importe> entera = cifra_sin_celda_de_numero(valor);
+                libro.html_excel_celda(entera ? QVariant(entera->texto()) : valor);
             }
             libro.fin_fila();
         }

@@ -535,8 +535,10 @@ TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
     EXPECT_EQ(escritos, esperados);
 }
 
-// A sum that no number cell holds to its last digit (500 prices of 999.999.999.999,9913) is
-// written as its exact figure, in the form a person reads, not cut to fifteen digits.
+// A sum that no number cell holds to its last digit is written as its exact figure, in the
+// form a person reads, not cut to fifteen digits: 500 prices of 999.999.999.999,9913 (a sum no
+// double holds) and 500 of 99.999.999.999,9913 (its cents the fifteenth and sixteenth digits);
+// a sum of fifteen digits stays a number.
 TEST(ExportReporteElegido, UnaSumaQueNingunNumeroLlevaSeEscribeExacta) {
     BasesDemo bases;
     DialogosGuion dialogos;
@@ -545,9 +547,10 @@ TEST(ExportReporteElegido, UnaSumaQueNingunNumeroLlevaSeEscribeExacta) {
               t("500"));
     const std::optional<HojaXlsx> hoja = exportar_reporte_definido(
         bases, dialogos, "Suma grande",
-        t("SELECT Proveedor, SUM(999999999999.9913) AS Total FROM xls_listas WHERE Proveedor = 'Pinturería Andina' GROUP BY Proveedor"));
+        t("SELECT Proveedor, SUM(999999999999.9913) AS Total, SUM(99999999999.9913) AS Parte, SUM(123.45) AS Chica FROM xls_listas "
+          "WHERE Proveedor = 'Pinturería Andina' GROUP BY Proveedor"));
     ASSERT_TRUE(hoja) << dialogos.mensajes().join(t(" / ")).toStdString();
-    EXPECT_EQ(hoja->fila(6), (QStringList{t("Pinturería Andina"), t("499999999999995,65")}));
+    EXPECT_EQ(hoja->fila(6), (QStringList{t("Pinturería Andina"), t("499999999999995,65"), t("49999999999995,65"), t("61725")}));
 }
 
 // --- News ---
