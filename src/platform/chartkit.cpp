@@ -358,14 +358,19 @@ void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, cons
     const bool acostada = barras_->acostada;
     auto ubicar = [&grafico, &serie, etiquetas, valores, acostada] {
         constexpr qreal kSeparacion = 3;
+        const QRectF area = grafico.rect();
         for (int i = 0; i < etiquetas.size(); ++i) {
             const double v = valores.at(i);
             const QPointF punta = grafico.mapToPosition(acostada ? QPointF(v, i) : QPointF(i, v), &serie);
             const QRectF caja = etiquetas.at(i)->boundingRect();
-            etiquetas.at(i)->setPos(acostada ? QPointF(v < 0 ? punta.x() - caja.width() - kSeparacion : punta.x() + kSeparacion,
-                                                       punta.y() - caja.height() / 2)
-                                             : QPointF(punta.x() - caja.width() / 2,
-                                                       v < 0 ? punta.y() + kSeparacion : punta.y() - caja.height() - kSeparacion));
+            // A figure wider than the room left beyond its bar goes over the bar's end instead
+            // of past the chart's edge, where it would be cut.
+            etiquetas.at(i)->setPos(
+                acostada ? QPointF(v < 0 ? qMax(punta.x() - caja.width() - kSeparacion, area.left())
+                                         : qMin(punta.x() + kSeparacion, area.right() - caja.width()),
+                                   punta.y() - caja.height() / 2)
+                         : QPointF(punta.x() - caja.width() / 2, v < 0 ? qMin(punta.y() + kSeparacion, area.bottom() - caja.height())
+                                                                       : qMax(punta.y() - caja.height() - kSeparacion, area.top())));
         }
     };
     ubicar();

@@ -195,13 +195,21 @@ TEST_F(ChartKitPrueba, EtiquetasDeValorEnSuFormaJuntoASuBarra) {
                 const QPointF punta =
                     kit.grafico()->mapToPosition(acostada ? QPointF(valores.at(i), i) : QPointF(i, valores.at(i)), barras());
                 const bool positivo = valores.at(i) > 0;
+                // Beyond the bar's end, or, where the chart has no room left there, against
+                // the chart's edge over the bar's end.
+                const QRectF grafico = kit.grafico()->sceneBoundingRect();
                 if (acostada) {
                     EXPECT_NEAR(caja.center().y(), punta.y(), 1);
-                    EXPECT_TRUE(positivo ? caja.left() > punta.x() : caja.right() < punta.x()) << i;
+                    EXPECT_TRUE(positivo ? caja.left() > punta.x() || qAbs(caja.right() - grafico.right()) < 0.5
+                                         : caja.right() < punta.x() || qAbs(caja.left() - grafico.left()) < 0.5)
+                        << i;
                 } else {
                     EXPECT_NEAR(caja.center().x(), punta.x(), 1);
-                    EXPECT_TRUE(positivo ? caja.bottom() < punta.y() : caja.top() > punta.y()) << i;
+                    EXPECT_TRUE(positivo ? caja.bottom() < punta.y() || qAbs(caja.top() - grafico.top()) < 0.5
+                                         : caja.top() > punta.y() || qAbs(caja.bottom() - grafico.bottom()) < 0.5)
+                        << i;
                 }
+                EXPECT_TRUE(grafico.adjusted(-0.5, -0.5, 0.5, 0.5).contains(caja)) << i;
             }
         }
         kit.resize(793, 305);
@@ -210,6 +218,32 @@ TEST_F(ChartKitPrueba, EtiquetasDeValorEnSuFormaJuntoASuBarra) {
     pintar_barras({{QString(), 1, QString()}, {QString(), 2, QString()}}, false, false);
     EXPECT_TRUE(grafico_prueba::etiquetas_de_valores(kit).isEmpty());
     EXPECT_FALSE(barras()->isLabelsVisible());
+}
+
+// A figure wider than the room beyond its bar stays whole inside the chart, at either sign
+// and on either kind of bar.
+TEST_F(ChartKitPrueba, EtiquetaMasAnchaQueElLugarQuedaEntera) {
+    kit.SetValueFormat([](double v) { return QStringLiteral("%1").arg(v, 0, 'f', 2); });
+    for (const bool acostada : {false, true}) {
+        for (const double signo : {1.0, -1.0}) {
+            SCOPED_TRACE(QStringLiteral("acostada %1, signo %2").arg(acostada).arg(signo).toStdString());
+            pintar_barras({{QStringLiteral("Efectivo"), signo * 100999999999998.99, QString()}, {QStringLiteral("Tarjeta"), signo * 14596.93, QString()}},
+                          acostada, true);
+            kit.resize(acostada ? QSize(600, 305) : QSize(793, 160));
+            kit.grab();
+            const QRectF area = kit.grafico()->sceneBoundingRect();
+            const QList<QGraphicsSimpleTextItem*> etiquetas = grafico_prueba::etiquetas_de_valores(kit);
+            ASSERT_EQ(etiquetas.size(), 2);
+            for (QGraphicsSimpleTextItem* e : etiquetas) {
+                const QRectF caja = e->sceneBoundingRect();
+                EXPECT_GE(caja.left(), area.left() - 0.5) << e->text().toStdString();
+                EXPECT_LE(caja.right(), area.right() + 0.5) << e->text().toStdString();
+                EXPECT_GE(caja.top(), area.top() - 0.5) << e->text().toStdString();
+                EXPECT_LE(caja.bottom(), area.bottom() + 0.5) << e->text().toStdString();
+            }
+        }
+    }
+    kit.resize(793, 305);
 }
 
 TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {
