@@ -387,11 +387,14 @@ TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuard
     EXPECT_EQ(caja.vaciados, QList<int>{1});
 }
 
-// A refused open, item, payment or close cancels the voucher in progress: the clerk's second try
+// A refused open, item or payment cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
 // The Hasar, whose control reports a refusal, cancels as the Epson library does: no ticket
-// of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket.
+// of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket. A refused close
+// may have printed all the same: the clerk is asked, with the printer's paper at hand, and
+// releasing it (the box's first answer) cancels the voucher the printer still holds.
 TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
+    const char* cierre = "No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no confirmó que cerró el ticket";
     const struct {
         const char* modelo;
         const char* funcion;
@@ -400,14 +403,13 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
     } casos[] = {
         {"Epson TM-T900FA", "ImprimirItem", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
         {"Epson TM-T900FA", "CargarPago", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
-        {"Epson TM-T900FA", "CerrarComprobante", "Tique Factura B",
-         "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
+        {"Epson TM-T900FA", "CerrarComprobante", "Tique Factura B", cierre},
         {"Hasar", "ImprimirItem", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
-        {"Hasar", "CerrarComprobante", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
+        {"Hasar", "CerrarComprobante", "Factura B", cierre},
         // The Epson control answers a refusal with false, and says no more.
         {"Epson", "AbrirComprobante", "Factura B", "ERR OPE001"},
         {"Epson", "ImprimirItem", "Factura B", "ERR ADD001"},
-        {"Epson", "CerrarComprobante", "Factura B", "ERR CLO001"},
+        {"Epson", "CerrarComprobante", "Factura B", cierre},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " " + c.funcion);
