@@ -76,4 +76,19 @@ bool cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
     return true;
 }
 
+void cancelar_comprobante_liberado() {
+    const QString m = modelo();
+    if (m == kModeloEpson || m == kModeloHasar) {
+        cancelar_comprobante_control(m);
+        return;
+    }
+    if (!es_modelo_TM(m)) return;
+    capturar([] {
+        BibliotecaEpsonFiscal& b = biblioteca();
+        if (b.Conectar() != 0) return;
+        if (!comprobante_en_curso(b).isEmpty()) cancelar_comprobante(b);
+        b.Desconectar();
+    });
+}
+
 }  // namespace Impresora_Fiscal

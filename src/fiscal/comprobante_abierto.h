@@ -23,4 +23,9 @@ QString aviso_comprobante_abierto(const QString& tipo);
 // is told so, and false says the closing is not to be made. Never raises.
 bool cancelar_comprobante_abierto(const QString& modelo, const QString& letra);
 
+// After a close the printer never confirmed, whose ticket the clerk released by the printer's
+// paper: the voucher it may still hold open is cancelled (the TM-T900FA's through a connection
+// of its own, closed after), so that the next ticket opens its own. Never raises, says nothing.
+void cancelar_comprobante_liberado();
+
 }  // namespace Impresora_Fiscal

@@ -146,8 +146,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     // The receipt the library may hold open after a refusal is cancelled, never printed.
     bool cancelar = false;
     bool cierre_rechazado = false;  // the Epson control answered the close with false
-    // The close was asked and its answer did not arrive (a port's code, an error raised): the
-    // printer may have printed the ticket.
+    // The close was asked and its answer was not a plain success (none arrived, a port's code, a
+    // refusal, an error raised): the printer may have printed the ticket all the same, so the
+    // ticket in flight is decided by a number that moves, never dropped on that answer.
     bool cierre_sin_respuesta = false;
     qint32 codigo = 0;
     const QString m = modelo();
@@ -160,8 +161,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             cierre_sin_respuesta = true;
             resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
                                                           General_Functions::texto_impresora_fiscal(texto_cierre + QLatin1Char(' '), 20), pie);
-            cierre_sin_respuesta = false;
-            // A close the control refused is a failure the clerk reads, once.
+            // A close the control refused is a failure the clerk reads, once; the ticket may
+            // still have printed.
+            cierre_sin_respuesta = !resultado;
             cierre_rechazado = !resultado;
             rechazado = !resultado;
         } else if (m == kModeloHasar) {
@@ -217,7 +219,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             Facturacion::MensajesRetenidos::anotar_cierre();
             cierre_sin_respuesta = true;
             codigo = b.CerrarComprobante();
-            cierre_sin_respuesta = codigo != 0 && es_codigo_de_puerto(codigo);
+            cierre_sin_respuesta = codigo != 0;
             if (codigo != 0) {
                 rechazado = true;
                 return;
@@ -239,10 +241,8 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     });
 
     if ((falla || rechazado) && !cerrado) {
-        // The Hasar control raises the printer's refusal too: only the port's error leaves the
-        // close unanswered.
-        if (m == kModeloHasar && !(falla && es_codigo_de_puerto(static_cast<qint32>(falla->numero)))) cierre_sin_respuesta = false;
-        // Told before any cancel: the ticket in flight is then decided by a number that moves.
+        // Told before any cancel: the ticket in flight is then decided by a number that moves,
+        // and no cancel is made on the word of a number that has not moved.
         if (cierre_sin_respuesta) capturar([] { Facturacion::cierre_sin_respuesta(); });
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO001");

@@ -1,6 +1,7 @@
 #include "fiscal/servicios_venta.h"
 
 #include "core/log.h"
+#include "fiscal/comprobante_abierto.h"
 #include "fiscal/comprobante_tm900.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -60,6 +61,7 @@ void enlazar_servicios_venta() {
         return consultar_ultimo_control(letra, nota_de_credito);
     };
     s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
+    s.cancelar_comprobante_liberado = &cancelar_comprobante_liberado;
     s.impresora_simulada = [] { return es_simulada(modelo()); };
 }
 

@@ -8,6 +8,7 @@
 #include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/comprobante_de_otro_ambiente.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/registro_impresora.h"
 #include "invoicing/veredictos_dispositivo.h"
 
 namespace Facturacion {
@@ -28,6 +29,13 @@ void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QStr
         (numerada_por_impresora(tipo, modelo) ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
     if ((modelo.isEmpty() ? INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) : modelo) == kModeloTM900)
         poner_columna(venta, "nro_referencia", numero);
+}
+
+// A printed sale stored under the printer's number goes into the printers' record, which a
+// restore of the books does not take back; `referencia` the sale's own before numbering gave it
+// another. Only once stored: a store that did not last leaves the printer's number to decide.
+void anotar_impresa(const VentaArmada& venta, const QString& modelo, const QString& referencia) {
+    if (numerada_por_impresora(columna(venta, "tipo").toString(), modelo)) Registro_Impresora::anotar(venta, modelo, referencia);
 }
 
 void registrar_sin_comprobante(const VentaArmada& venta, const QString& causa) {
@@ -152,8 +160,10 @@ Resolucion asentar_veredicto(const QString& ruta, Pendiente& p, const Veredicto&
                   "I");
         return r;
     }
+    const QString referencia = p.venta.nro_referencia();
     r = asentar_emitido(
         ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero, v.letra, v.punto_de_venta, modelo); }, su_carrito);
+    if (r.decision == Decision::Guardada || r.decision == Decision::YaGuardada) anotar_impresa(p.venta, modelo, referencia);
     r.numero = v.numero;
     r.letra = v.letra;
     r.punto_de_venta = v.punto_de_venta;
@@ -267,6 +277,8 @@ Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
         registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") +
                       QString::number(id) + QStringLiteral("'"),
                   "I");
+        // A printed ticket whose first store failed: its number goes into the printers' record now.
+        if (venta.cae().trimmed().isEmpty()) anotar_impresa(venta, QString(), QString());
     } catch (const ErrorBrisolvek& error) {
         // guardar_venta has logged the failure; the file stays for the next time.
         r.decision = Decision::NoGuardada;
@@ -277,11 +289,13 @@ Resolucion asentar_archivo(const QString& ruta, VentaArmada venta) {
 
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
                              const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa,
-                             const QString& punto_de_venta) {
+                             const QString& punto_de_venta, const QString& referencia_pedida) {
     VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
     numerar_por_impresora(venta, numero, letra_impresa, punto_de_venta);
     // The file written before the print still stands for the sale, and its number decides it.
-    return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de imprimir"));
+    const qint32 id = guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de imprimir"));
+    anotar_impresa(venta, QString(), referencia_pedida.isEmpty() ? cabecera.nro_referencia : referencia_pedida);
+    return id;
 }
 
 qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,

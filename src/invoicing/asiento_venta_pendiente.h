@@ -28,12 +28,13 @@ Resolucion asentar_archivo(const QString& ruta, VentaArmada venta);
 
 // The sale of a ticket the printer issued under `numero` (of `letra_impresa` when it printed
 // another letter than the sale's; at `punto_de_venta` when not the sale's own, see
-// Veredicto::punto_de_venta), while its pending file `ruta` holds it as asked: numbered by
-// the printer, the file rewritten as the finished sale, stored, the file gone. Throws as
+// Veredicto::punto_de_venta), while its pending file `ruta` holds it as asked (under the
+// reference `referencia_pedida`, when the print gave the header another): numbered by the
+// printer, the file rewritten as the finished sale, stored, the file gone. Throws as
 // guardar_venta does, the file left.
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
                              const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa = QString(),
-                             const QString& punto_de_venta = QString());
+                             const QString& punto_de_venta = QString(), const QString& referencia_pedida = QString());
 // The same for a voucher the tax authority granted, on the request's point of sale; with no
 // file (nothing was asked through one) the sale goes as guardar_venta_con_documento_fiscal.
 qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,

@@ -61,8 +61,9 @@ struct Pendiente {
     QString dispositivo;        // the printer asked ("" in older files: the configured one)
     bool cancelado = false;     // the program cancelled a voucher and the number since is not known
     bool cerrado = false;       // the printer answered the close as done
-    // The printer was asked to close the ticket and gave no clear answer (a port's timeout, an
-    // error raised): it may have printed, so a number that has not moved since says nothing.
+    // The printer was asked to close the ticket and gave no clear answer (a port's timeout, a
+    // refusal, an error raised): it may have printed, so a number that has not moved since says
+    // nothing.
     bool cierre_sin_respuesta = false;
     // The press that printed it never asked the printer to close the ticket (an open, an item or
     // a payment refused, the printer silent before the close): no ticket was issued, and a number

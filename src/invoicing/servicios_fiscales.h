@@ -91,6 +91,10 @@ struct Servicios_Fiscales {
     // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until
     // the next receipt is opened; "" when none. It goes into the stored sale's reference.
     std::function<QString()> numero_comprobante_cerrado;
+    // Cancels the voucher the configured printer may still hold open after a close it never
+    // confirmed, once the clerk, with its paper at hand, released that ticket as not printed:
+    // the next ticket then opens its own. Says nothing to the clerk.
+    std::function<void()> cancelar_comprobante_liberado;
 
     // Electronic-invoice documents.
     std::function<void(ListGrid* carrito, qint32 id, bool abrir, double recargo, double descuento_habitual, bool detallado,

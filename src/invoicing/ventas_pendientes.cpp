@@ -562,7 +562,14 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     if (v.estado == Estado::NoEmitido) {
         QFile::remove(vuelo.ruta);
         if (error) std::rethrow_exception(error);
-        retenidos.mostrar();
+        // A close the printer never confirmed is released only by the clerk, with its paper at
+        // hand: the printer's "try again" after it would ask for a second ticket of a cart whose
+        // first may be printed. The voucher it may still hold open goes, for the next ticket.
+        if (p.cierre_sin_respuesta && v.por_el_usuario) {
+            if (const auto& cancelar = servicios_fiscales().cancelar_comprobante_liberado) cancelar();
+        } else {
+            retenidos.mostrar();
+        }
         return std::nullopt;
     }
     if (v.estado == Estado::SinSaber) {
@@ -588,7 +595,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                       QStringLiteral("' a '") + v.numero + QStringLiteral("': se guarda la venta con su ticket (referencia ") +
                       cabecera.nro_referencia + QLatin1Char(')'),
                   "E");
-    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra, v.punto_de_venta);
+    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra, v.punto_de_venta, p.venta.nro_referencia());
     if (!v.letra.isEmpty()) {
         registrar(QStringLiteral("La impresora fiscal imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral(") con la letra ") +
                       v.letra + QStringLiteral(" y el número ") + v.numero + QStringLiteral(", no con la letra ") + p.letra +

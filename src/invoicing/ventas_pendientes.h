@@ -67,9 +67,9 @@ bool antes_de_cancelar();
 // Called right after that cancel: the number it left becomes the one before the ticket.
 void despues_de_cancelar();
 // Called by the printer's facade when it asked the printer to close the ticket and the answer
-// did not arrive (a port's timeout, an error raised): while a ticket is in flight, its file
-// notes that it may have printed. A number that has not moved since says nothing, and no
-// cancel is made on its word.
+// was not a plain success (a port's timeout, a refusal, an error raised): while a ticket is in
+// flight, its file notes that it may have printed. A number that has not moved since says
+// nothing, and no cancel is made on its word.
 void cierre_sin_respuesta();
 // Called by the printer's facade right before it closes a voucher it found opened under another
 // letter than the one asked, with the printer's last number of that letter: while a ticket is

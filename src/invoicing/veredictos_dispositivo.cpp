@@ -13,6 +13,7 @@
 #include "core/servicios_afip.h"
 #include "invoicing/decision_comprobante.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/registro_impresora.h"
 #include "invoicing/serie_impresora.h"
 #include "invoicing/servicios_fiscales.h"
 
@@ -127,11 +128,17 @@ const QString kSiFueReemplazada = QStringLiteral(
     "preguntará si la anterior imprimió este ticket");
 
 // What the printer answered against what the sale's point of sale holds: the number `numero` for
-// the ticket, and every number of its series there up to `guardado`.
+// the ticket, and every number of its series there up to `guardado` (in the books, or only in the
+// printers' record when the books went back).
 QString informado_y_guardado(const Pendiente& p, qlonglong numero, qlonglong guardado) {
-    return QStringLiteral("la impresora fiscal informó el número ") + QString::number(numero) + QStringLiteral(" para el ticket (") +
-           serie_legible(p.letra) + QStringLiteral("), pero el punto de venta ") + columna(p.venta, "Puntoventa").toString().trimmed() +
-           QStringLiteral(" ya tiene guardados tickets de esa numeración hasta el ") + QString::number(guardado);
+    const QString informado = QStringLiteral("la impresora fiscal informó el número ") + QString::number(numero) + QStringLiteral(" para el ticket (") +
+                              serie_legible(p.letra) + QStringLiteral("), pero el punto de venta ") +
+                              columna(p.venta, "Puntoventa").toString().trimmed();
+    const qlonglong en_libros = mayor_guardado_de_serie(p.venta);
+    if (en_libros >= guardado) return informado + QStringLiteral(" ya tiene guardados tickets de esa numeración hasta el ") + QString::number(guardado);
+    return informado + QStringLiteral(" ya imprimió tickets de esa numeración hasta el ") + QString::number(guardado) +
+           (en_libros > 0 ? QStringLiteral(" (las ventas guardadas llegan hasta el ") + QString::number(en_libros) + QLatin1Char(')')
+                          : QStringLiteral(" (las ventas guardadas no tienen ninguno)"));
 }
 
 // Why the printer's number `numero` cannot be the ticket's in the books at the sale's point of
@@ -140,7 +147,7 @@ QString informado_y_guardado(const Pendiente& p, qlonglong numero, qlonglong gua
 // further back is most likely a new printer's, which starts its numbers again and is known in
 // the books by a point of sale of its own.
 QString numero_ya_pasado(const Pendiente& p, qlonglong numero) {
-    const qlonglong guardado = mayor_guardado_de_serie(p.venta);
+    const qlonglong guardado = Registro_Impresora::mayor_conocido_de_serie(p.venta);
     if (guardado <= 0 || numero > guardado) return QString();
     const QString informado = informado_y_guardado(p, numero, guardado);
     if (numero == guardado)
@@ -195,8 +202,9 @@ Veredicto emitido(Pendiente& p, const QString& numero, const QString& ahora) {
             v.causa += QStringLiteral("; su respuesta puede estar atrasada, y la venta se guardará con el número que informe");
             return v;
         }
-        if (const qlonglong tomado = mayor_guardado_de_serie(p.venta, configurado); n <= tomado) {
-            v.causa = informado_y_guardado(p, n, mayor_guardado_de_serie(p.venta)) + QStringLiteral("; el punto de venta ") + configurado +
+        if (const qlonglong tomado = Registro_Impresora::mayor_conocido_de_serie(p.venta, configurado); n <= tomado) {
+            v.causa = informado_y_guardado(p, n, Registro_Impresora::mayor_conocido_de_serie(p.venta)) + QStringLiteral("; el punto de venta ") +
+                      configurado +
                       QStringLiteral(" configurado ahora también los tiene, hasta el ") + QString::number(tomado) +
                       QStringLiteral(", de otra impresora: configure para la impresora nueva un punto de venta que ninguna otra haya usado, "
                                      "en «Configuración Impresora Fiscal», y la venta se guardará con él");
@@ -330,7 +338,8 @@ Veredicto decidir_ticket(Pendiente& p) {
     const bool tras_cancelar = p.cancelado && !p.cerrado;
     // The close's own report of the ticket's number is an answer for it as well.
     if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) anotar_respondido(p, p.numero_impreso);
-    // After a close whose answer did not arrive, a number that has not moved is asked again.
+    // After a close whose answer did not arrive or was an error, a number that has not moved is
+    // asked again.
     const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora, p.cierre_sin_respuesta && !p.cerrado);
     if (ahora && p.sin_cierre && !p.cerrado) {
         // Only a close issues a ticket: a number that moved since the one before the print, which
@@ -382,10 +391,11 @@ Veredicto decidir_ticket(Pendiente& p) {
             return emitido(p, p.numero_impreso, *ahora);
         }
         if (p.cerrado || (p.cierre_sin_respuesta && !tras_cancelar)) {
-            // It said it closed the ticket, or its answer to the close did not arrive, and its
-            // number did not move: only the clerk, shown both numbers, can tell.
+            // It said it closed the ticket, or its answer to the close did not arrive or was an
+            // error, and its number did not move: only the clerk, shown both numbers, can tell.
             const QString cierre = p.cerrado ? QStringLiteral("la impresora fiscal dijo que cerró el ticket pero ")
-                                             : QStringLiteral("la impresora fiscal no respondió al pedido de cerrar el ticket y ");
+                                             : QStringLiteral("la impresora fiscal no confirmó que cerró el ticket (no respondió al pedido de "
+                                                              "cerrarlo, o respondió con un error) y ");
             v.causa = mismo_numero(*ahora, QString()) ? cierre + QStringLiteral("no tiene ningún comprobante de la letra ") + p.letra
                                                       : cierre + QStringLiteral("su último comprobante sigue siendo el ") + *ahora;
             v.numero = *ahora;
@@ -452,8 +462,9 @@ Veredicto decidir_ticket_de_otra_impresora(Pendiente& p, const QString& configur
     // Its number had that printer printed it: the one it answered for it, else the next after the
     // one before the print (nothing else printed there while it waited). An answer its point of
     // sale holds already was behind its time, as was the number before the print then: the next
-    // after every ticket of that printer in the books.
-    const qlonglong mayor = mayor_guardado_de_serie(venta, QString(), modelo);
+    // after every ticket of that printer in the books, or in the printers' record when a restore
+    // took some back from the books.
+    const qlonglong mayor = Registro_Impresora::mayor_conocido_de_serie(venta, QString(), modelo);
     const qlonglong respondido = numero_de_ticket(p.numero_respondido);
     const QString numero = respondido > mayor ? QString::number(respondido)
                                               : QString::number(std::max(numero_de_ticket(ultimo_del_ticket(p)), mayor) + 1);

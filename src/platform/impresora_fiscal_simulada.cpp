@@ -56,6 +56,7 @@ void ImpresoraFiscalSimulada::quitar_fallas() {
     codigos_.clear();
     errores_.clear();
     perdidas_.clear();
+    tardios_.clear();
     sinBiblioteca_ = false;
     // A status that lags behind its close is a fault too.
     consultas_atrasadas = 0;
@@ -139,6 +140,14 @@ bool ImpresoraFiscalSimulada::respuesta_perdida(const QString& interfaz, const Q
     if (!perdidas_.contains(funcion)) return false;
     anotar(interfaz, funcion, argumentos, QStringLiteral("sin respuesta"));
     return true;
+}
+
+std::optional<qint32> ImpresoraFiscalSimulada::fallo_tras_hacer(const QString& interfaz, const QString& funcion, const QStringList& argumentos) {
+    const auto codigo = tardios_.constFind(funcion);
+    if (codigo == tardios_.constEnd()) return std::nullopt;
+    const qint32 valor = *codigo;
+    anotar(interfaz, funcion, argumentos, QString::number(valor));
+    return valor;
 }
 
 void ImpresoraFiscalSimulada::anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos,

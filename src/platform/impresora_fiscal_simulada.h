@@ -88,6 +88,10 @@ public:
     // The named call does its work and its answer is lost on the port: the library answers
     // its port's timeout (kSinRespuesta), a control raises that error.
     void perder_respuesta(const QString& funcion) { perdidas_.insert(funcion); }
+    // The named call does its work and then answers this code, as a printer that printed and
+    // reported an error: the library answers the code, the Epson control false, the Hasar
+    // control raises it.
+    void fallar_tras_hacer(const QString& funcion, qint32 codigo) { tardios_[funcion] = codigo; }
     // Every call of the library raises the error of a library that cannot be loaded.
     void biblioteca_no_disponible(bool no_disponible) { sinBiblioteca_ = no_disponible; }
     void quitar_fallas();
@@ -161,6 +165,8 @@ private:
     std::optional<qint32> antes(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
     // After a call ran: whether its answer is lost (perder_respuesta), journalled so.
     bool respuesta_perdida(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
+    // After a call ran: the code asked for it by fallar_tras_hacer, journalled; nullopt when none.
+    std::optional<qint32> fallo_tras_hacer(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
     void anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos, const QString& resultado);
 
     Contadores leer_contadores() const;
@@ -195,6 +201,7 @@ private:
     QMap<QString, qint32> codigos_;
     QMap<QString, std::pair<long, QString>> errores_;
     QSet<QString> perdidas_;
+    QMap<QString, qint32> tardios_;
     bool sinBiblioteca_ = false;
     // The refusal code of the last write that failed: kSinEspacio for a full disk,
     // kSinArchivo for any other cause.

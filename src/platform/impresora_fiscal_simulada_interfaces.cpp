@@ -265,6 +265,7 @@ private:
         if (const auto codigo = p_.antes(kBiblioteca, funcion, argumentos)) return *codigo;
         const qint32 resultado = cuerpo();
         if (p_.respuesta_perdida(kBiblioteca, funcion, argumentos)) return kSinRespuesta;
+        if (const auto codigo = p_.fallo_tras_hacer(kBiblioteca, funcion, argumentos)) return *codigo;
         p_.anotar(kBiblioteca, funcion, argumentos, QString::number(resultado));
         return resultado;
     }
@@ -370,6 +371,7 @@ private:
         const bool resultado = cuerpo();
         if (p_.respuesta_perdida(kEpson, funcion, argumentos))
             throw ErrorDispositivo(kSinRespuesta, descripcion_error(kSinRespuesta), QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal"));
+        if (const auto codigo = p_.fallo_tras_hacer(kEpson, funcion, argumentos)) return rechazo(*codigo);
         p_.anotar(kEpson, funcion, argumentos, booleano(resultado));
         return resultado;
     }
@@ -503,6 +505,8 @@ private:
         const qint32 resultado = cuerpo();
         if (p_.respuesta_perdida(kHasar, funcion, argumentos))
             throw ErrorDispositivo(kSinRespuesta, descripcion_error(kSinRespuesta), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
+        if (const auto codigo = p_.fallo_tras_hacer(kHasar, funcion, argumentos))
+            throw ErrorDispositivo(*codigo, descripcion_error(*codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
         p_.anotar(kHasar, funcion, argumentos, QString::number(resultado));
         return resultado;
     }

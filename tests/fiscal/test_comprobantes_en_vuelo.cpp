@@ -78,7 +78,9 @@ struct Muerte {};
 // Lasting faults, from their call on until the faults end: Apagada, the printer switched off
 // (every call fails); Muda, a device that stays silent (every command fails, every query
 // answers nothing: an empty number, no status).
-enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar, Apagada, Muda };
+// RechazoTrasActuar (the call does its work and answers a refusal) falls only where a case names it.
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar, Apagada, Muda,
+                   RechazoTrasActuar };
 constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada,
                              Falla::Muerte,  Falla::DiscoLleno,     Falla::Apagada,      Falla::Muda};
 bool duradera(Falla f) { return f == Falla::Apagada || f == Falla::Muda; }
@@ -96,6 +98,7 @@ const char* nombre(Falla f) {
         case Falla::MuerteTrasGuardar: return "programa muerto tras guardar la venta";
         case Falla::Apagada: return "impresora apagada";
         case Falla::Muda: return "dispositivo callado";
+        case Falla::RechazoTrasActuar: return "rechazo tras actuar";
     }
     return "";
 }
@@ -128,6 +131,8 @@ struct Caso {
     // The first press stores the sale: the faults leave the printer's answer to be had by
     // asking again.
     bool guardadaAlPresionar = false;
+    // No box of the first press tells the clerk to try again (the printer may have printed).
+    bool sinReintento = false;
 };
 
 // Decides, call by call, which fault the device shows; counts the calls.
@@ -187,6 +192,7 @@ private:
             case Falla::Apagada: return kSinRespuesta;
             case Falla::Muda: return callada ? callada() : kSinRespuesta;
             case Falla::PerdidaDespues: hacer(); return kSinRespuesta;
+            case Falla::RechazoTrasActuar: hacer(); return kRechazo;
             default: return hacer();
         }
     }
@@ -255,6 +261,7 @@ private:
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: error("comando rechazado");
+            case Falla::RechazoTrasActuar: hacer(); error("comando rechazado");
             case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
             case Falla::PerdidaAntes:
             case Falla::Apagada: error("tiempo de espera agotado");
@@ -309,6 +316,7 @@ private:
         switch (*falla) {
             case Falla::Rechazo:
             case Falla::Muda: return false;
+            case Falla::RechazoTrasActuar: hacer(); return false;
             case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
             case Falla::PerdidaAntes:
             case Falla::Apagada: error("tiempo de espera agotado");
@@ -322,6 +330,7 @@ private:
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: error("consulta rechazada");
+            case Falla::RechazoTrasActuar: hacer(); error("consulta rechazada");
             case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
             case Falla::PerdidaAntes:
             case Falla::Apagada:
@@ -820,10 +829,11 @@ Dice que_dice(const QString& texto) {
         {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta \\(.+\\)\\. La venta queda pendiente y se guardará con el "
                 "número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este carrito\\."),
          Dice::SinSaber},
-        // A close whose answer did not arrive and a number that has not moved: the clerk, asked with
-        // the paper at hand, says (a careful one's first answer releases it when the paper shows none).
-        {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no respondió al pedido de cerrar "
-                "el ticket y (?:su último comprobante sigue siendo el \\d+|no tiene ningún comprobante de la letra [ABC])\\.\n\nSe pidió:\n.+"),
+        // A close whose answer did not arrive or was an error, and a number that has not moved: the
+        // clerk, asked with the paper at hand, says (a careful one's first answer releases it when
+        // the paper shows none).
+        {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no confirmó que cerró el ticket "
+                "\\(no respondió al pedido de cerrarlo, o respondió con un error\\) y (?:su último comprobante sigue siendo el \\d+|no tiene ningún comprobante de la letra [ABC])\\.\n\nSe pidió:\n.+"),
          Dice::SinSaber},
         {patron("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante\\. No se emitió nada y el "
                 "carrito queda como estaba; revise la impresora y presione de nuevo\\."),
@@ -932,6 +942,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     t.inyector.veces.clear();
     t.inyector.llamadas.clear();
     const QStringList antes = t.tickets();
+    const qsizetype cajas = t.dialogos.llamadas.size();
 
     // A press: its messages may not deny a ticket it printed.
     const auto presionar = [&](const Tienda::Carro& c, bool& terminada) {
@@ -961,6 +972,10 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     Tienda::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
+    // The press whose close the printer answered with an error never asks for a second ticket.
+    for (qsizetype i = cajas; caso.sinReintento && i < t.dialogos.llamadas.size(); ++i) {
+        EXPECT_FALSE(t.dialogos.llamadas[i].texto.contains(QStringLiteral("Intente nuevamente"))) << t.dialogos.llamadas[i].texto.toStdString();
+    }
     if (caso.guardadaAlPresionar) {
         EXPECT_TRUE(terminada && t.guardada(carro)) << "la primera vez no se guardó la venta";
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
@@ -1108,7 +1123,16 @@ QList<Caso> nombrados(const Dispositivo& d) {
     casos << Caso{"muerto al cerrar", {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Muerte}}, Paso::OtroCliente};
     // A voucher the program cancels (a refused item): never a sale, whatever Cancelar does to "último".
     casos << Caso{"artículo rechazado y cancelado", {{item, 1, Falla::Rechazo}}, Paso::OtraVez};
-    casos << Caso{"cierre rechazado y cancelado", {{cierre, 1, Falla::Rechazo}}, Paso::CerrarYAbrir};
+    // A close answered with an error, the ticket printed or not: the number decides, asked again
+    // while it has not moved; never "try again" on the printer's word.
+    casos << Caso{"cierre rechazado sin imprimir", {{cierre, 1, Falla::Rechazo}}, Paso::CerrarYAbrir, false, true};
+    casos << Caso{"cierre rechazado sin imprimir, presiona otra vez", {{cierre, 1, Falla::Rechazo}}, Paso::OtraVez, false, true};
+    casos << Caso{"cierre impreso y rechazado", {{cierre, 1, Falla::RechazoTrasActuar}}, Paso::OtraVez, true, true};
+    casos << Caso{"cierre impreso y rechazado, el cliente siguiente", {{cierre, 1, Falla::RechazoTrasActuar}}, Paso::OtroCliente, true, true};
+    casos << Caso{"cierre impreso y rechazado y consulta fallida",
+                  {{cierre, 1, Falla::RechazoTrasActuar}, {consulta, tras_cierre, Falla::Ocupada}}, Paso::OtraVez, false, true};
+    casos << Caso{"cierre impreso y rechazado y programa muerto",
+                  {{cierre, 1, Falla::RechazoTrasActuar}, {consulta, tras_cierre, Falla::Muerte}}, Paso::Reinicio, false, true};
     // Killed once the sale is committed, before its pending file goes: the start finds the
     // finished file of a sale stored already and only removes it.
     casos << Caso{"programa muerto tras guardar la venta", {{kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::OtraVez};

@@ -403,7 +403,7 @@ const char* nombre(Paso p) {
         case Paso::NotaDeVersionAnterior: return "nota de crédito en espera en un archivo de la versión anterior, y un backup sobreescrito";
         case Paso::Agregados:
             return "backups anterior y nuevo agregados con todo marcado, tras vender un carrito guardado, corregir un egreso y avanzar un pedido";
-        case Paso::CierreSinRespuesta: return "venta cuyo cierre imprime y su respuesta se pierde, con números atrasados";
+        case Paso::CierreSinRespuesta: return "venta cuyo cierre se pierde o responde un error, impreso o no, con números atrasados";
         case Paso::AperturaRechazadaAtrasada: return "venta con la apertura rechazada y el número de antes atrasado";
         case Paso::ReemplazoConVentaEsperando: return "impresora reemplazada con un ticket esperando";
     }
@@ -1214,21 +1214,55 @@ bool serie_usada(int punto, const QString& letra) {
                .size() == 1;
 }
 
-// The close prints the ticket and its answer is lost on the port (a timeout), while the printer's
-// answers to its number lag behind the close for a few queries: the sale is stored under the
-// ticket once the number moves, or waits; the clerk is never told to try again.
-QStringList cierre_sin_respuesta(Tienda& t, bool inscripto) {
-    t.impresora.perder_respuesta(QStringLiteral("CerrarComprobante"));
-    t.impresora.tras_llamada = [&t](const QString& funcion) {
-        if (funcion == QLatin1String("CerrarComprobante")) t.impresora.consultas_atrasadas = 1 + t.azar(4);
+// The close prints the ticket and its answer is lost on the port (a timeout), or the printer answers
+// the close with an error, having printed the ticket or not; meanwhile its answers to its number lag
+// behind the close for a few queries. The sale is stored under the ticket once the number moves, or
+// waits; the clerk, asked with the printer's paper at hand, releases one that did not print. The
+// clerk is never told to try again.
+QStringList cierre_sin_respuesta(Tienda& t, bool inscripto, QString& detalle) {
+    const QString cierre = QStringLiteral("CerrarComprobante");
+    // A close that printed nothing closed no voucher: the printer's status has nothing to lag behind.
+    bool impreso = true;
+    switch (t.azar(3)) {
+        case 0:
+            t.impresora.perder_respuesta(cierre);
+            detalle = QStringLiteral("respuesta perdida");
+            break;
+        case 1:
+            t.impresora.fallar_tras_hacer(cierre, ImpresoraFiscalSimulada::kSinEspacio);
+            detalle = QStringLiteral("impreso y con error");
+            break;
+        default:
+            t.impresora.fallar(cierre, ImpresoraFiscalSimulada::kSinEspacio);
+            detalle = QStringLiteral("con error, sin imprimir");
+            impreso = false;
+    }
+    // Only once this sale's close was asked is a box about its ticket (one before it is about a
+    // sale that waited from before, left for later).
+    bool cierre_pedido = false;
+    t.impresora.tras_llamada = [&t, &cierre_pedido, impreso](const QString& funcion) {
+        if (funcion != QLatin1String("CerrarComprobante")) return;
+        if (impreso) t.impresora.consultas_atrasadas = 1 + t.azar(4);
+        cierre_pedido = true;
+    };
+    const qsizetype papel = t.libros.impresora_simulada(t.impresora.carpeta()).comprobantes.size();
+    const auto antes = t.web.dialogos.al_mostrar;
+    t.web.dialogos.al_mostrar = [&](const QString& texto) {
+        if (!cierre_pedido || !texto.startsWith(QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta:"))) return antes(texto);
+        // The paper shows whether it printed: one that did waits for its number, one that did not goes.
+        if (t.libros.impresora_simulada(t.impresora.carpeta()).comprobantes.size() > papel)
+            t.web.dialogos.respuestas.prepend(Dialogos::Respuesta::Cancelar);
+        else
+            t.web.dialogos.respuestas.prepend(texto.contains(QStringLiteral("\nSí: es ")) ? Dialogos::Respuesta::No : Dialogos::Respuesta::Aceptar);
     };
     const qsizetype desde = t.web.dialogos.mensajes().size();
     t.vender(inscripto);
     t.impresora.tras_llamada = nullptr;
+    t.web.dialogos.al_mostrar = antes;
     QStringList faltas;
     for (const QString& caja : cajas_desde(t, desde))
         if (caja.contains(QStringLiteral("Intente nuevamente")))
-            faltas << QStringLiteral("tras un cierre cuya respuesta se perdió se pidió intentar de nuevo:\n") + caja;
+            faltas << QStringLiteral("tras un cierre sin respuesta o con un error se pidió intentar de nuevo:\n") + caja;
     return faltas;
 }
 
@@ -1257,10 +1291,9 @@ QStringList reemplazar_con_venta_esperando(Tienda& t, QString& detalle) {
         return {};
     }
     // Answered one close behind before the print, after it and asked once more: the number after
-    // is the ticket before, which the books hold, and the sale waits with it kept. (Once a copy of
-    // the books taken earlier was restored, the books may not hold it, and nothing the printer
-    // answers tells it from the ticket's own: not here.)
-    const bool atrasada = t.copia.isEmpty() && t.azar(2) == 0;
+    // is the ticket before, which the books hold (or, once a copy of the books taken earlier was
+    // restored, the printers' record), and the sale waits with it kept.
+    const bool atrasada = t.azar(2) == 0;
     if (atrasada) {
         t.impresora.consultas_atrasadas = 3;
     } else {
@@ -1531,7 +1564,7 @@ void dia(const Opciones& o, int pasos) {
             case Paso::ComprobanteEnDosFilas: detalle = comprobante_en_dos_filas(t); break;
             case Paso::NotaDeVersionAnterior: detalle = nota_de_version_anterior(t); break;
             case Paso::Agregados: propias = paso_agregados(t, modelo, detalle); break;
-            case Paso::CierreSinRespuesta: propias = cierre_sin_respuesta(t, inscripto); break;
+            case Paso::CierreSinRespuesta: propias = cierre_sin_respuesta(t, inscripto, detalle); break;
             case Paso::AperturaRechazadaAtrasada: propias = apertura_rechazada_atrasada(t, inscripto); break;
             case Paso::ReemplazoConVentaEsperando: propias = reemplazar_con_venta_esperando(t, detalle); break;
         }

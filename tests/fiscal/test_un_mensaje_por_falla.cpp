@@ -184,15 +184,18 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
         const char* guardadas;
         bool abierto;  // the printer holds the voucher open after it
         QString siguiente;
+        bool comienzo = false;  // the box begins with `caja` (it goes on with the sale and its lines)
     } casos[] = {
         // The printer closed the ticket and its answer was lost: its "try again" is untrue.
         {"cierre impreso sin respuesta", {{t("CerrarComprobante"), F::ActuaYNoResponde}}, impreso_con_error, 1, "1", false,
          t("Se imprimió el Ticket Factura B 2")},
-        // It refused the close: nothing was issued, and the printer's own words say why.
+        // It refused the close, which may have printed all the same: the clerk is asked with the
+        // paper at hand, never told to try again; released (the box's first answer), the voucher
+        // the printer still holds is cancelled, and the next press prints.
         {"cierre rechazado", {{t("CerrarComprobante"), F::Rechaza}},
-         t("ERR CLO001: La impresora fiscal rechazó la operación: Un campo no tiene el formato que la impresora espera (código "
-           "0x02000004). Intente nuevamente."),
-         0, "0", false, t("Se imprimió el Ticket Factura B 1")},
+         t("No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no confirmó que cerró el ticket (no "
+           "respondió al pedido de cerrarlo, o respondió con un error) y no tiene ningún comprobante de la letra B.\n"),
+         0, "0", false, t("Se imprimió el Ticket Factura B 1"), true},
         // The disk fills halfway through the ticket: the one cause, told once; the voucher the
         // program could not note as cancelled stays open until the next press cancels it.
         {"disco lleno en un artículo", {{t("ImprimirItem"), F::DiscoLleno}},
@@ -210,7 +213,12 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
         m.epson.fallas = c.fallas;
         const QString log = Carpetas::ruta_programa(t("Brisolvek.log"));
         const QStringList cajas = m.pulsar();
-        EXPECT_EQ(cajas, QStringList{c.caja.contains(t("%1")) ? c.caja.arg(log) : c.caja}) << ImpresoraPrueba::texto(cajas);
+        if (c.comienzo) {
+            ASSERT_EQ(cajas.size(), 1) << ImpresoraPrueba::texto(cajas);
+            EXPECT_TRUE(cajas[0].startsWith(c.caja)) << cajas[0].toStdString();
+        } else {
+            EXPECT_EQ(cajas, QStringList{c.caja.contains(t("%1")) ? c.caja.arg(log) : c.caja}) << ImpresoraPrueba::texto(cajas);
+        }
         m.disco.reset();
         EXPECT_EQ(m.tickets(), c.tickets);
         EXPECT_EQ(m.guardadas(), t(c.guardadas));

@@ -105,6 +105,13 @@ struct TiendaEpson {
     }
 };
 
+// The printer's number asked again without the pauses between, while it lives.
+struct SinPausas {
+    std::function<void(int)> espera = Facturacion::espera_consulta_dispositivo();
+    SinPausas() { Facturacion::espera_consulta_dispositivo() = [](int) {}; }
+    ~SinPausas() { Facturacion::espera_consulta_dispositivo() = espera; }
+};
+
 QString leer_archivo(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -387,11 +394,15 @@ TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuard
     EXPECT_EQ(caja.vaciados, QList<int>{1});
 }
 
-// A refused open, item, payment or close cancels the voucher in progress: the clerk's second try
+// A refused open, item or payment cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
 // The Hasar, whose control reports a refusal, cancels as the Epson library does: no ticket
-// of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket.
+// of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket. A refused close
+// may have printed all the same: the clerk is asked, with the printer's paper at hand, and
+// releasing it (the box's first answer) cancels the voucher the printer still holds.
 TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
+    const SinPausas sin_pausas;
+    const char* cierre = "No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal no confirmó que cerró el ticket";
     const struct {
         const char* modelo;
         const char* funcion;
@@ -400,14 +411,13 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
     } casos[] = {
         {"Epson TM-T900FA", "ImprimirItem", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
         {"Epson TM-T900FA", "CargarPago", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
-        {"Epson TM-T900FA", "CerrarComprobante", "Tique Factura B",
-         "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
+        {"Epson TM-T900FA", "CerrarComprobante", "Tique Factura B", cierre},
         {"Hasar", "ImprimirItem", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
-        {"Hasar", "CerrarComprobante", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
+        {"Hasar", "CerrarComprobante", "Factura B", cierre},
         // The Epson control answers a refusal with false, and says no more.
         {"Epson", "AbrirComprobante", "Factura B", "ERR OPE001"},
         {"Epson", "ImprimirItem", "Factura B", "ERR ADD001"},
-        {"Epson", "CerrarComprobante", "Factura B", "ERR CLO001"},
+        {"Epson", "CerrarComprobante", "Factura B", cierre},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " " + c.funcion);
@@ -447,6 +457,45 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
         EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas")), t("352,5"));
         EXPECT_EQ(caja.vaciados, QList<int>{1});
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    }
+}
+
+// The printer prints the ticket and answers its close with an error, and its number lags one
+// close behind until the fault is over: the clerk is never told to try again. Asked with the
+// paper at hand, the clerk leaves it for later; once the printer answers its number, the next
+// press stores the sale under that ticket, once, and nothing prints twice. On every model.
+TEST(VentaDesdeFacturar, UnCierreConErrorQueImprimioNoSeVuelveAImprimir) {
+    const SinPausas sin_pausas;
+    for (const char* modelo : {"Epson TM-T900FA", "Hasar", "Epson"}) {
+        SCOPED_TRACE(modelo);
+        TiendaEpson tienda(modelo);
+        ImpresoraPrueba& p = tienda.p;
+        Caja caja;
+        auto d = caja.abrir();
+        QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+        p.sim().fallar_tras_hacer(t("CerrarComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+        p.sim().tras_llamada = [&p](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) p.sim().consultas_atrasadas = 1000;
+        };
+        p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        QTest::mouseClick(imprimir, Qt::LeftButton);
+        p.sim().tras_llamada = nullptr;
+        ASSERT_FALSE(p.dialogos.mensajes().isEmpty());
+        EXPECT_TRUE(p.dialogos.mensajes()[0].startsWith(t("No se sabe si la impresora fiscal imprimió el ticket de esta venta")))
+            << ImpresoraPrueba::texto(p.dialogos.mensajes());
+        for (const QString& m : p.dialogos.mensajes()) EXPECT_FALSE(m.contains(t("Intente nuevamente"))) << m.toStdString();
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+        EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+        // The printer answers again: the next press stores the ticket it printed, and stops there.
+        p.sim().quitar_fallas();
+        p.dialogos.llamadas.clear();
+        QTest::mouseClick(imprimir, Qt::LeftButton);
+        for (const QString& m : p.dialogos.mensajes()) EXPECT_FALSE(m.contains(t("Intente nuevamente"))) << m.toStdString();
+        EXPECT_EQ(filas_clientes(t("SELECT nro_ticket || '|' || letra || '|' || Total FROM Brisolvek_facturas")), QStringList{t("1|B|352.5")});
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("*Factura*")}, QDir::Files).size(), 1);
+        EXPECT_EQ(p.sim().comprobantes_del_dia(), 1);
     }
 }
 

@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "invoicing/mensajes_retenidos.h"
+#include "invoicing/registro_impresora.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
@@ -654,7 +656,9 @@ TEST_F(VentasImpresas, UnNumeroQueVuelveOSaltaNoEsUnTicket) {
                 << lineas.value(lineas.size() - 1).toStdString();
             for (const QString& archivo : archivos_ventas_pendientes()) QFile::remove(archivo);
         }
+        // The next case a shop of its own: its books and its printers' record empty.
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas"), QStringLiteral("internal")));
+        QFile::remove(Carpetas::ruta_programa(Registro_Impresora::kArchivo));
     }
 }
 
@@ -1003,7 +1007,7 @@ TEST_F(VentasImpresas, UnCierreSinRespuestaConElNumeroQuietoEspera) {
     ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
     ASSERT_FALSE(dialogos.llamadas.isEmpty());
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Comprobante sin decidir"));
-    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("no respondió al pedido de cerrar el ticket y su último comprobante sigue siendo el 21")))
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("no confirmó que cerró el ticket (no respondió al pedido de cerrarlo, o respondió con un error) y su último comprobante sigue siendo el 21")))
         << dialogos.llamadas[0].texto.toStdString();
     for (const auto& l : dialogos.llamadas) {
         EXPECT_FALSE(l.texto.contains(QStringLiteral("Intente nuevamente"))) << l.texto.toStdString();
@@ -1117,4 +1121,119 @@ TEST_F(VentasImpresas, UnNumeroRespondidoQuedaConLaImpresoraQueLoRespondio) {
         }
         QFile::remove(ruta);
     }
+}
+
+// The books restored from an earlier copy no longer hold the printer's last tickets; the printers'
+// record, kept apart from them, does. A sale whose every answer lags one close behind (the number
+// before the print, the one after it and the one asked again) then meets the number of the last
+// ticket printed before it: it is never stored under it, whichever way that ticket was stored (a
+// press, a waiting sale settled, the box of a printer that is gone), and it is stored under its
+// own once the printer answers it. A record of another point of sale never judges this one, and
+// without a record (a new shop, a file that cannot be read) the books decide as they always did.
+TEST_F(VentasImpresas, UnTicketImpresoNoVuelveASerDeOtraVentaTrasRestaurarUnaCopia) {
+    enum class Via { Venta, Pendiente, OtraImpresora };
+    enum class Registro { Presente, Borrado, Ilegible };
+    const struct {
+        const char* caso;
+        const char* modelo;
+        Via via;                  // how the printer's ticket B 5 of point of sale 3 was stored
+        int copia;                // the tickets 1..copia the restored copy holds
+        const char* letra;        // the lagging sale's letter
+        const char* punto;        // and its point of sale
+        Registro registro;
+        bool espera;              // the lagging sale waits (else it is stored under 5, as the books allow)
+    } casos[] = {
+        {"de una venta, copia con tres", "Epson", Via::Venta, 3, "B", "3", Registro::Presente, true},
+        {"de una venta, copia vacía", "Epson", Via::Venta, 0, "B", "3", Registro::Presente, true},
+        {"de una venta pendiente", "Epson", Via::Pendiente, 3, "B", "3", Registro::Presente, true},
+        {"de la caja de una impresora que no está", "Epson", Via::OtraImpresora, 3, "B", "3", Registro::Presente, true},
+        // B and C share the count of the controls.
+        {"ticket C tras el B", "Hasar", Via::Venta, 3, "C", "3", Registro::Presente, true},
+        {"el registro de otro punto de venta", "Epson", Via::Venta, 0, "B", "7", Registro::Presente, false},
+        {"sin registro", "Epson", Via::Venta, 3, "B", "3", Registro::Borrado, false},
+        {"registro que no es un archivo", "Epson", Via::Venta, 3, "B", "3", Registro::Ilegible, false},
+    };
+    const QString registro = Carpetas::ruta_programa(Registro_Impresora::kArchivo);
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ++n;
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas"), QStringLiteral("internal")));
+        QFile::remove(registro);
+        QDir(registro).removeRecursively();
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QString::fromLatin1(caso.modelo));
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("3"));
+        const auto cabecera = [&](const QString& referencia, const char* letra = "B", const char* punto = "3") {
+            DatosCabecera c = cabecera_prueba(referencia, QStringLiteral("Factura"));
+            c.letra = QString::fromLatin1(letra);
+            c.Puntoventa = QString::fromLatin1(punto);
+            return c;
+        };
+        // Tickets B 1..4 printed and stored, then B 5 by the case's way.
+        for (int i = 1; i <= 4; ++i) {
+            ultimo = QString::number(i - 1);
+            ASSERT_TRUE(imprimir_y_guardar_venta(cabecera(QStringLiteral("R%1-%2").arg(n).arg(i)), items_prueba(1), {}, [&, i](DatosCabecera&) {
+                            ultimo = QString::number(i);
+                            return true;
+                        }).has_value());
+        }
+        const QString quinta = QStringLiteral("R%1-5").arg(n);
+        if (caso.via == Via::Venta) {
+            ASSERT_TRUE(imprimir_y_guardar_venta(cabecera(quinta), items_prueba(1), {}, [&](DatosCabecera&) {
+                            ultimo = QStringLiteral("5");
+                            return true;
+                        }).has_value());
+        } else {
+            const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera(quinta), items_prueba(1), 0), QStringLiteral("4"));
+            if (caso.via == Via::Pendiente) {
+                ultimo = QStringLiteral("5");
+            } else {
+                // Another printer, which has printed nothing, in its place: the clerk reads the
+                // old one's paper and says it printed it; then the old one is back.
+                ultimo = QString();
+                INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("4"));
+                dialogos.respuestas = {Dialogos::Respuesta::Si};
+            }
+            EXPECT_EQ(guardar_ventas_pendientes(), QStringList{quinta});
+            ASSERT_FALSE(QFile::exists(ruta));
+            INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QStringLiteral("3"));
+        }
+        ASSERT_EQ(guardadas(quinta), QStringLiteral("5"));
+        // The copy restored over the books.
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE CAST(nro_ticket AS INTEGER) > ?"),
+                                               QStringLiteral("internal"), {caso.copia}));
+        if (caso.registro == Registro::Borrado) QFile::remove(registro);
+        if (caso.registro == Registro::Ilegible) {
+            QFile::remove(registro);
+            ASSERT_TRUE(QDir().mkpath(registro));
+        }
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_PuntoDeVenta"), QString::fromLatin1(caso.punto));
+
+        // Ticket 6 printed while every answer is the one before the last close.
+        const QString referencia = QStringLiteral("T%1").arg(n);
+        ultimo = QStringLiteral("4");
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        const auto id = imprimir_y_guardar_venta(cabecera(referencia, caso.letra, caso.punto), items_prueba(1), {}, [&](DatosCabecera&) {
+            ultimo = QStringLiteral("5");
+            return true;
+        });
+        EXPECT_EQ(id.has_value(), !caso.espera);
+        EXPECT_EQ(guardadas(referencia), caso.espera ? QString() : QStringLiteral("5"));
+        EXPECT_EQ(archivos_ventas_pendientes().size(), caso.espera ? 1 : 0);
+        if (caso.espera) {
+            ASSERT_FALSE(dialogos.llamadas.isEmpty());
+            EXPECT_TRUE(dialogos.llamadas.last().texto.contains(QStringLiteral("ya imprimió tickets de esa numeración hasta el 5")))
+                << dialogos.llamadas.last().texto.toStdString();
+            // The printer's answer catches up: the ticket's own number.
+            ultimo = QStringLiteral("6");
+            dialogos.respuestas = {Dialogos::Respuesta::Si};
+            EXPECT_EQ(guardar_ventas_pendientes(), QStringList{referencia});
+            EXPECT_EQ(guardadas(referencia), QStringLiteral("6"));
+        }
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        for (const QString& archivo : archivos_ventas_pendientes()) QFile::remove(archivo);
+    }
+    QDir(registro).removeRecursively();
+    QFile::remove(registro);
 }
