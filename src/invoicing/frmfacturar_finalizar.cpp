@@ -12,6 +12,7 @@
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
+#include "core/esquema_clientes.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -67,11 +68,21 @@ bool hay_carrito_guardado(const QString& referencia) {
     return tipos_con_referencia(referencia).contains(QStringLiteral("Carrito"));
 }
 
-// The reference of `desde` or, when a stored sale or one waiting for the tax authority has
-// it, of the next free second.
+// Whether a sale the printer numbered keeps `referencia` as the cart it sold: a new cart under
+// it would pass for sold, and a restore or an append would drop it.
+bool referencia_vendida(const QString& referencia) {
+    const DB_Functions::Filas filas =
+        DB_Functions::obtener_filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE ") + Esquema_Clientes::kColumnaReemplaza +
+                                        QStringLiteral(" = ? LIMIT 1"),
+                                    QStringLiteral("internal"), {referencia});
+    return filas.es_tabla() && filas.cantidad_filas() > 0;
+}
+
+// The reference of `desde` or, when a stored sale, the cart a printed sale replaced or a sale
+// waiting for the tax authority has it, of the next free second.
 QString referencia_libre(QDateTime desde) {
     QString referencia = referencia_desde_reloj(desde);
-    while (!tipos_con_referencia(referencia).isEmpty() || hay_solicitud_pendiente(referencia)) {
+    while (!tipos_con_referencia(referencia).isEmpty() || referencia_vendida(referencia) || hay_solicitud_pendiente(referencia)) {
         desde = desde.addSecs(1);
         referencia = referencia_desde_reloj(desde);
     }
@@ -347,6 +358,10 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                 QStringLiteral(" ya pertenece a otra venta guardada: la venta toma un número nuevo."));
         if (reemplazar && !protegido) reemplaza = VentaReemplazada{referencia};
         else nueva_referencia();
+    } else if (referencia_vendida(referencia)) {
+        log(QStringLiteral("El número de referencia ") + referencia +
+            QStringLiteral(" ya pertenece al carrito de una venta impresa: la venta toma un número nuevo."));
+        nueva_referencia();
     }
 
     log(QStringLiteral("Se procede a agregar los datos en la tabla de factura cabecera"));

@@ -448,6 +448,34 @@ TEST_F(FinalizarBotones, VentasDelMismoSegundoQuedanTodas) {
     EXPECT_EQ(dialogos.mensajes().count(t("Se guardó la venta correctamente.")), 1);
 }
 
+// A reference some printed sale keeps as the cart it sold is taken: a cart or a sale stored
+// under it would pass for sold, and a restore or an append would then drop it.
+TEST_F(FinalizarBotones, LaReferenciaDeUnCarritoYaVendidoNoSeVuelveATomar) {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    QStringList vendidas;
+    for (int s = 0; s <= 5; ++s) {
+        vendidas << ahora.addSecs(s).toString(t("yyMMdd-HHmmss"));
+        DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_facturas (tipo, letra, Puntoventa, nro_referencia, nro_ticket, reemplaza_referencia) "
+                                     "VALUES ('Factura', 'B', '1', ?, ?, ?)"),
+                                   DB_Functions::kSelectorClientes, {QString::number(20 + s), 20 + s, vendidas.last()});
+    }
+    struct Caso {
+        const char* boton;
+        const char* tipo;
+    } const casos[] = {{"Command_registrar_pedido", "Carrito"}, {"Command_imprimir", "Factura a emitir"}, {"Command_nota_credito", "Crédito"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        auto d = abierto();
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(vendidas.first());
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+        if (QString::fromUtf8(caso.tipo) == t("Crédito")) c<QCheckBox>(*d, "Check_CC")->setChecked(true);
+        c<QPushButton>(*d, caso.boton)->click();
+        const QStringList refs = referencias(t(caso.tipo));
+        ASSERT_EQ(refs.size(), 1);
+        EXPECT_FALSE(vendidas.contains(refs.first())) << refs.first().toStdString();
+    }
+}
+
 TEST_F(FinalizarBotones, SoloSeReemplazaLaVentaDeLaQueVieneElCarrito) {
     struct Caso {
         const char* tipo;
