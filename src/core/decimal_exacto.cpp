@@ -433,14 +433,19 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& 
         partes[0] = total;
         return partes;
     }
-    // Shares of |total| by |weight| / |sum|; the sign comes back at the end.
+    // Shares of |total| by |weight| / the sum of the weights that count (those of the sum's
+    // sign), so that no share exceeds the total; the sign comes back at the end.
     const bool negativo = (total < 0) != (suma < 0);
     const Entero t = total < 0 ? -Entero(total) : Entero(total);
-    const Entero s = suma < 0 ? -suma : suma;
+    const auto cuenta = [&](const Importe& p) { return (p.cantidad_ < 0) == (suma < 0) ? magnitud(p.cantidad_) : Magnitud(0); };
+    Magnitud suma_contada = 0;
+    for (const Importe& p : pesos)
+        if (__builtin_add_overflow(suma_contada, cuenta(p), &suma_contada)) desborde();
+    const Entero s = con_signo(suma_contada, false);
     QList<std::pair<long double, qsizetype>> restos;
     std::int64_t repartido = 0;
     for (qsizetype i = 0; i < pesos.size(); ++i) {
-        const Entero w = (pesos[i].cantidad_ < 0) == (suma < 0) ? (pesos[i].cantidad_ < 0 ? -pesos[i].cantidad_ : pesos[i].cantidad_) : 0;
+        const Entero w = Entero(cuenta(pesos[i]));
         Entero producto = 0;
         std::int64_t parte = 0;
         long double resto = 0;

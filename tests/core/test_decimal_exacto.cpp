@@ -346,6 +346,8 @@ TEST(Importe, RepartirCentavosSumaElTotal) {
         {"negativo", -29963, pesos({"242", "110.5"}), {-20570, -9393}},
         {"sin pesos", 500, pesos({"0", "0"}), {500, 0}},
         {"un peso en cero", 1000, pesos({"0", "10"}), {0, 1000}},
+        {"un peso de otro signo que la suma", 1000, pesos({"3", "-1"}), {1000, 0}},
+        {"de otro signo, con total negativo", -800, pesos({"-1", "1000", "-199.99"}), {0, -800, 0}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
