@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "core/comparacion_texto.h"
@@ -141,7 +140,7 @@ LecturaDiario leer_diario(QFile& diario) {
     while (segmento + 28 <= tamano && lectura.pagina1.isEmpty()) {
         if (!diario.seek(segmento)) break;
         const QByteArray cabecera = diario.read(28);
-        if (cabecera.size() < 28 || std::memcmp(cabecera.constData(), kMagiaDiario, 8) != 0) break;
+        if (cabecera.size() < 28 || !cabecera.startsWith(QByteArrayView(kMagiaDiario, sizeof kMagiaDiario))) break;
         const auto* b = reinterpret_cast<const uchar*>(cabecera.constData());
         const quint32 registros = entero_32(b + 8);
         const quint32 sector = entero_32(b + 20);

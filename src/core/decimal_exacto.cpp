@@ -430,7 +430,9 @@ QString texto_centavos(std::int64_t c) { return escribir(c, 2, Regional::separad
 QString texto_centavos_punto(std::int64_t c) { return escribir(c, 2, QLatin1Char('.')); }
 
 std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas) {
-    return Importe::de_centavos(centavos).por_fraccion(10000, 10000 + tasa_centesimas).centavos();
+    std::int64_t divisor = 0;
+    if (__builtin_add_overflow(std::int64_t{10000}, tasa_centesimas, &divisor)) desborde();
+    return Importe::de_centavos(centavos).por_fraccion(10000, divisor).centavos();
 }
 
 QString texto_precio_unitario(std::int64_t importe, const Importe& cantidad) {
@@ -453,33 +455,39 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& 
         partes[0] = total;
         return partes;
     }
-    // Shares of |total| by |weight| / |sum|; the sign comes back at the end.
-    const bool negativo = (total < 0) != (suma < 0);
-    const Entero t = total < 0 ? -Entero(total) : Entero(total);
-    const Entero s = suma < 0 ? -suma : suma;
+    // Shares of |total| by |weight| / the sum of the weights that count (those of the sum's
+    // sign, so no share exceeds the total), as magnitudes of 64 bits (|total| may be 2^63);
+    // every share takes the total's sign at the end.
+    const bool negativo = total < 0;
+    const std::uint64_t t = negativo ? 0 - static_cast<std::uint64_t>(total) : static_cast<std::uint64_t>(total);
+    const auto cuenta = [&](const Importe& p) { return (p.cantidad_ < 0) == (suma < 0) ? magnitud(p.cantidad_) : Magnitud(0); };
+    Magnitud s = 0;
+    for (const Importe& p : pesos)
+        if (__builtin_add_overflow(s, cuenta(p), &s)) desborde();
+    QList<std::uint64_t> magnitudes(pesos.size(), 0);
     QList<std::pair<long double, qsizetype>> restos;
-    std::int64_t repartido = 0;
+    std::uint64_t repartido = 0;
     for (qsizetype i = 0; i < pesos.size(); ++i) {
-        const Entero w = (pesos[i].cantidad_ < 0) == (suma < 0) ? (pesos[i].cantidad_ < 0 ? -pesos[i].cantidad_ : pesos[i].cantidad_) : 0;
-        Entero producto = 0;
-        std::int64_t parte = 0;
+        const Magnitud w = cuenta(pesos[i]);
+        Magnitud producto = 0;
+        std::uint64_t parte = 0;
         long double resto = 0;
-        if (!__builtin_mul_overflow(t, w, &producto)) {
-            parte = static_cast<std::int64_t>(producto / s);
+        if (!__builtin_mul_overflow(Magnitud(t), w, &producto)) {
+            parte = static_cast<std::uint64_t>(producto / s);
             resto = static_cast<long double>(producto % s) / static_cast<long double>(s);
         } else {
-            const long double exacta = static_cast<long double>(t) * static_cast<long double>(w) / static_cast<long double>(s);
-            parte = static_cast<std::int64_t>(exacta);
+            const long double exacta = static_cast<long double>(t) * (static_cast<long double>(w) / static_cast<long double>(s));
+            parte = std::min(static_cast<std::uint64_t>(exacta), t);
             resto = exacta - static_cast<long double>(parte);
         }
-        partes[i] = parte;
+        magnitudes[i] = parte;
         repartido += parte;
         restos.append({resto, i});
     }
     std::stable_sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::int64_t falta = static_cast<std::int64_t>(t) - repartido, k = 0; falta > 0; --falta, ++k) ++partes[restos[k % restos.size()].second];
-    if (negativo)
-        for (std::int64_t& p : partes) p = -p;
+    for (std::uint64_t falta = repartido < t ? t - repartido : 0, k = 0; falta > 0; --falta, ++k) ++magnitudes[restos[qsizetype(k % std::uint64_t(restos.size()))].second];
+    for (qsizetype i = 0; i < partes.size(); ++i)
+        partes[i] = negativo ? static_cast<std::int64_t>(0 - magnitudes[i]) : static_cast<std::int64_t>(magnitudes[i]);
     return partes;
 }
 

@@ -171,7 +171,8 @@ QString texto_precio_unitario(std::int64_t importe, const Importe& cantidad);
 // Splits `total` cents over parts in proportion to their weights, each part getting the
 // rounded-down share and the cents left going to the largest remainders, so the parts add
 // up to the total exactly. Parts with a weight of 0 get 0 (all of it to the first part when
-// every weight is 0). A weight of the other sign than their sum counts 0.
+// every weight is 0). A weight of the other sign than their sum counts 0: its part gets 0
+// and the others share the whole total. Every part has the total's sign.
 QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos);
 
 // What a sale charges for the sum of its lines: suma × (1 + recargo/100) × (1 − descuento/100),

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <limits>
 #include <vector>
 
 #include "core/archivos.h"
@@ -184,7 +185,8 @@ std::optional<qint64> ultimo_autorizado(const QString& tipo_comprobante, const Q
     else if (respuesta.contains(QStringLiteral("<Errors>"))) causa = texto_mensajes_afip(respuesta);
     else if (!respuesta_completa(respuesta))
         causa = FE_respuesta_ajena(respuesta) + QLatin1Char('.');
-    else if (!numerico || valor < 0)
+    // The highest number there is has no next one to ask.
+    else if (!numerico || valor < 0 || valor == std::numeric_limits<qint64>::max())
         causa = ultimo.isEmpty() || ultimo == Internet_functions::kNoDisponible
                     ? QStringLiteral("La respuesta no trae el número del último comprobante.")
                     : QStringLiteral("La respuesta no trae un número de comprobante válido ('") + ultimo + QStringLiteral("').");

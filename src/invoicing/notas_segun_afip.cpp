@@ -286,7 +286,11 @@ NotasSegunAfip asentar_notas_no_guardadas(const QString& punto, const QString& l
     qint64 desde = 0;
     QSet<qint64> en_espera;
     try {
-        desde = mayor_nota_guardada(punto, letra) + 1;
+        // The books may hold a number as high as a number can be (a text of more digits reads
+        // so): nothing is above it.
+        const qint64 mayor = mayor_nota_guardada(punto, letra);
+        if (mayor >= ultimo) return resultado;
+        desde = mayor + 1;
         en_espera = numeros_en_espera(punto, letra);
     } catch (const ErrorBrisolvek& e) {
         registrar(QStringLiteral("ER VTA008 - No se pudieron leer las notas de crédito guardadas: ") + e.descripcion(), "E");

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/db_functions.h"
 #include "core/ini.h"
@@ -287,7 +288,7 @@ bool es_el_siguiente(const QString& ahora, const QString& antes) {
     bool ok_ahora = false, ok_antes = true;
     const qlonglong n = ahora.trimmed().toLongLong(&ok_ahora);
     const qlonglong previo = mismo_numero(antes, QString()) ? 0 : antes.trimmed().toLongLong(&ok_antes);
-    return ok_ahora && ok_antes && n == previo + 1;
+    return ok_ahora && ok_antes && previo < std::numeric_limits<qlonglong>::max() && n == previo + 1;
 }
 
 std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes, bool hasta_que_se_mueva) {

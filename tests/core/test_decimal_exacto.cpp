@@ -290,6 +290,7 @@ TEST(Importe, RangoYNotacionE) {
         {"centavos fuera de 64 bits", [&] { (void)maximo.centavos(); }},
         {"centavos del mínimo", [&] { (void)minimo.a_centavos(); }},
         {"un double de 10^26", [] { (void)Importe::de_double(1e26); }},
+        {"la base de una tasa sin límite", [] { (void)Numeros::base_sin_iva(100, std::numeric_limits<std::int64_t>::max()); }},
     };
     for (const auto& d : desbordes) EXPECT_EQ(numero_del_error(d.operacion), Decimal::kDesbordamiento) << d.nombre;
     // Just inside the range: no intermediate step overflows.
@@ -346,6 +347,11 @@ TEST(Importe, RepartirCentavosSumaElTotal) {
         {"negativo", -29963, pesos({"242", "110.5"}), {-20570, -9393}},
         {"sin pesos", 500, pesos({"0", "0"}), {500, 0}},
         {"un peso en cero", 1000, pesos({"0", "10"}), {0, 1000}},
+        {"un peso de otro signo que la suma", 1000, pesos({"3", "-1"}), {1000, 0}},
+        {"de otro signo, con total negativo", -800, pesos({"-1", "1000", "-199.99"}), {0, -800, 0}},
+        {"pesos negativos", -100, pesos({"-1", "-1"}), {-50, -50}},
+        {"pesos negativos, total positivo", 100, pesos({"-3", "-1"}), {75, 25}},
+        {"el menor total", std::numeric_limits<std::int64_t>::min(), pesos({"1", "0"}), {std::numeric_limits<std::int64_t>::min(), 0}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -24,6 +24,8 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "core/internet.h"
 #include "fiscal/codigos_afip.h"
@@ -190,22 +192,26 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
         EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         EXPECT_TRUE(t.log().contains(QStringLiteral("[ERR] - No se pudo recuperar desde los servidores de la AFIP")));
     }
-    // Nothing answers, or the answer holds no number: the sale stops with the cause, never a
-    // made-up number 1.
+    // Nothing answers, or the answer holds no number, or one with no next: the sale stops with
+    // the cause, never a made-up number.
     const struct {
         const char* nombre;
         Forma forma;
         bool sin_red;
         const char* causa;
+        std::optional<qint64> ultimo = std::nullopt;
     } sin_numero[] = {
         // In words: no transport code, no empty quotes.
         {"sin respuesta", Forma::Normal, true, "El servidor de la AFIP rechazó la conexión."},
         {"sin CbteNro", Forma::SinNumero, false, "La respuesta no trae el número del último comprobante."},
+        {"el mayor número que hay", Forma::Normal, false, "La respuesta no trae un número de comprobante válido ('9223372036854775807').",
+         std::numeric_limits<qint64>::max()},
     };
     for (const auto& c : sin_numero) {
         SCOPED_TRACE(c.nombre);
         TiendaElectronica t;
         t.afip.guionWsfe = {{c.forma, {}}};
+        if (c.ultimo) t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))] = *c.ultimo;
         if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
         EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
         EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 0);

@@ -26,6 +26,7 @@
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/frmnotadecredito.h"
+#include "invoicing/notas_segun_afip.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
 #include "platform/comprobacion_salida.h"
@@ -762,6 +763,25 @@ TEST_F(NotaDeCredito, AlIniciarLaAfipNombraLasNotasQueLosLibrosNoTienen) {
         EXPECT_TRUE(t.cajas().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
         for (const QFileInfo& resto : QDir(carpeta_ventas_pendientes()).entryInfoList(QDir::Files)) QFile::remove(resto.absoluteFilePath());
     }
+}
+
+// The books' highest note of a letter may read as the highest number there is (a stored number
+// of more digits than a number holds): the service has no note above it to look for, and none
+// is asked.
+TEST_F(NotaDeCredito, UnNumeroGuardadoDeMasCifrasNoHaceBuscarNotas) {
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
+    auto d = abrir(factura);
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+    ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("UPDATE Brisolvek_facturas SET FE_CAE_ID = '99999999999999999999' WHERE tipo = 'Nota de Crédito'"), QStringLiteral("internal")));
+    notas_propias = true;  // its number changed by hand
+    const int consultas = t.llamadas(QStringLiteral("FECompConsultar"));
+    const NotasSegunAfip notas = asentar_notas_no_guardadas(QStringLiteral("3"), QStringLiteral("B"), t.afip.autorizados.size());
+    EXPECT_TRUE(notas.vacio()) << texto_notas_al_iniciar(notas).toStdString();
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECompConsultar")), consultas);
+    EXPECT_EQ(notas_guardadas().size(), 1);
 }
 
 // A note waiting in a file of the previous release's form, which names its invoice by a row ID

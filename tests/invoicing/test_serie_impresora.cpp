@@ -9,6 +9,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/serie_impresora.h"
 #include "invoicing/venta_guardada.h"
+#include "invoicing/veredictos_dispositivo.h"
 #include "support/bases_demo.h"
 #include "venta_prueba.h"
 
@@ -87,4 +88,27 @@ TEST(SerieImpresora, ElMayorNumeroDeLaSerieEnSuPuntoDeVenta) {
     QString texto;
     for (int i = 0; plan.es_tabla() && i < plan.cantidad_filas(); ++i) texto += plan.valor(3, i).toString() + QLatin1Char('\n');
     EXPECT_TRUE(texto.contains(QStringLiteral("USING INDEX idx_facturas_serie_ticket"))) << texto.toStdString();
+}
+
+// The number a ticket printed after another takes: the next one of the series (1 after none),
+// whatever the texts hold; past the highest number there is no next one.
+TEST(SerieImpresora, ElNumeroSiguienteDeLaSerie) {
+    using Facturacion::En_Vuelo::es_el_siguiente;
+    const struct {
+        const char *ahora, *antes;
+        bool siguiente;
+    } casos[] = {
+        {"1", "", true},
+        {"1", "0", true},
+        {" 43 ", "42", true},
+        {"44", "42", false},
+        {"42", "42", false},
+        {"41", "42", false},
+        {"", "0", false},
+        {"43", "x", false},
+        {"9223372036854775807", "9223372036854775806", true},
+        {"-9223372036854775808", "9223372036854775807", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(es_el_siguiente(QString::fromLatin1(c.ahora), QString::fromLatin1(c.antes)), c.siguiente) << c.ahora << " tras " << c.antes;
 }

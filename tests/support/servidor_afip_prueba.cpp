@@ -460,7 +460,7 @@ void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
 
 RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enProduccion) {
     // The environment's own records: the service numbers each apart.
-    QMap<QString, qint32>& ultimos = enProduccion ? ultimosProduccion : this->ultimos;
+    QMap<QString, qint64>& ultimos = enProduccion ? ultimosProduccion : this->ultimos;
     QMap<QString, Autorizado>& autorizados = enProduccion ? autorizadosProduccion : this->autorizados;
     QMap<QString, QString>& asociados = enProduccion ? asociadosProduccion : this->asociados;
     QMap<QString, QString>& fechasUltimos_ = enProduccion ? fechasUltimosProduccion_ : this->fechasUltimos_;
@@ -584,7 +584,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
         } else {
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
-            ultimos[clave(puntoDeVenta, tipo)] = static_cast<qint32>(desde.toLongLong());
+            ultimos[clave(puntoDeVenta, tipo)] = desde.toLongLong();
             fechasUltimos_[clave(puntoDeVenta, tipo)] = tag(QStringLiteral("CbteFch"), detalle);
             const QString fechaVto = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"));
             if (const QString asociado = tag(QStringLiteral("CbteAsoc"), detalle); !asociado.isEmpty())

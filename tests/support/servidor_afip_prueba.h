@@ -145,7 +145,7 @@ public:
     // The service's records, each environment apart as the tax authority keeps them: its last
     // number per point of sale and type, its vouchers and their associated ones. These members
     // are the testing environment's; the production environment's follow (…Produccion).
-    QMap<QString, qint32> ultimos;
+    QMap<QString, qint64> ultimos;
     // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
     double limiteConsumidorSinIdentificar = 10000000;
     // CUITs with a valid check digit that the register does not hold (error 10015).
@@ -163,7 +163,7 @@ public:
         return puntoDeVenta + QLatin1Char('/') + tipo + QLatin1Char('/') + numero;
     }
     // Production's own records, numbered from its own start.
-    QMap<QString, qint32> ultimosProduccion;
+    QMap<QString, qint64> ultimosProduccion;
     QMap<QString, Autorizado> autorizadosProduccion;
     QMap<QString, QString> asociadosProduccion;
     // A voucher as the service would hold it had its request split the same total otherwise: net
