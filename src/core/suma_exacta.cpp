@@ -264,6 +264,11 @@ std::optional<Importe> cifra_de_texto(QByteArrayView utf8) {
     return figura;
 }
 
+std::optional<Importe> suma_en_texto(const QVariant& valor) {
+    if (valor.isNull() || valor.typeId() != QMetaType::QString) return std::nullopt;
+    return cifra_de_texto(valor.toString().toLatin1());
+}
+
 std::optional<Importe> cifra(const QVariant& valor) {
     if (valor.isNull()) return std::nullopt;
     switch (valor.typeId()) {

@@ -33,6 +33,8 @@ bool registrar(sqlite3* conexion);
 // that no double read as the program reads one holds. Nothing for any other text (a
 // supplier's code, a number a double holds).
 std::optional<Numeros::Importe> cifra_de_texto(QByteArrayView utf8);
+// The same of a value a statement answered: nothing unless it is such a text.
+std::optional<Numeros::Importe> suma_en_texto(const QVariant& valor);
 
 // A sum's value, or a stored figure, as its exact figure: a whole number, a number with
 // decimals as de_double_completo reads it, a text as it spells (decimal point, else the

@@ -138,7 +138,7 @@ namespace {
 // database gives it as its exact text). Nothing for any other value.
 std::optional<Numeros::Importe> cifra_sin_celda_de_numero(const QVariant& valor) {
     if (valor.isNull()) return std::nullopt;
-    if (valor.typeId() == QMetaType::QString) return Suma_Exacta::cifra_de_texto(valor.toString().toLatin1());
+    if (valor.typeId() == QMetaType::QString) return Suma_Exacta::suma_en_texto(valor);
     if (valor.typeId() != QMetaType::Double || !(std::fabs(valor.toDouble()) >= 1e13)) return std::nullopt;
     const std::optional<Numeros::Importe> cifra = Suma_Exacta::cifra(valor);
     if (!cifra) return std::nullopt;

@@ -72,18 +72,8 @@ bool es_columna_total(const QString& totales, const QString& campo) {
     return totales.contains(QLatin1Char(';') + campo + QLatin1Char(';'), Qt::CaseInsensitive);
 }
 
-namespace {
-
-// The figure of a sum that the database gives as text because no double holds it.
-std::optional<Numeros::Importe> suma_en_texto(const QVariant& valor) {
-    if (valor.isNull() || valor.typeId() != QMetaType::QString) return std::nullopt;
-    return Suma_Exacta::cifra_de_texto(valor.toString().toLatin1());
-}
-
-}  // namespace
-
 bool es_dinero(const QVariant& valor) {
-    return !valor.isNull() && (valor.typeId() == QMetaType::Double || suma_en_texto(valor));
+    return !valor.isNull() && (valor.typeId() == QMetaType::Double || Suma_Exacta::suma_en_texto(valor));
 }
 
 QString texto_dinero_reporte(double valor) {
@@ -98,7 +88,7 @@ QString texto_dinero_reporte(double valor) {
 
 QString texto_reporte(const QVariant& valor) {
     if (!valor.isNull() && valor.typeId() == QMetaType::Double) return texto_dinero_reporte(valor.toDouble());
-    if (const auto suma = suma_en_texto(valor)) return suma->texto_fijo(2);
+    if (const auto suma = Suma_Exacta::suma_en_texto(valor)) return suma->texto_fijo(2);
     return DB_Functions::texto_o_vacio(valor);
 }
 
@@ -127,7 +117,7 @@ DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, 
         const QVariant valor = DB_Functions::valor_columna(s, 1);
         const QString texto = texto_reporte(valor);
         const bool numero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::LongLong;
-        const std::optional<Numeros::Importe> suma = numero ? std::nullopt : suma_en_texto(valor);
+        const std::optional<Numeros::Importe> suma = numero ? std::nullopt : Suma_Exacta::suma_en_texto(valor);
         const double cifra = numero ? valor.toDouble() : suma ? suma->a_double() : Numeros::a_numero_o_cero(texto);
         datos << DatoGrafico{DB_Functions::texto_o_vacio(etiqueta), cifra, texto};
     }
