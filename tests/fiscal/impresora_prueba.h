@@ -10,6 +10,10 @@
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/reglas_conf_impresora.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/veredictos_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
@@ -88,3 +92,18 @@ private:
         Impresora_Fiscal::dispositivos() = {&impresora->biblioteca(), &impresora->control_epson(), &impresora->control_hasar()};
     }
 };
+
+// The models of the settings dialog's list whose tickets are decided by the printer's last
+// number (the vouchers in flight on a printer), as the program tells them apart.
+inline QStringList modelos_con_numero() {
+    const ImpresoraPrueba p(QStringLiteral("Sin impresora"));
+    const Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    Impresora_Fiscal::enlazar_servicios_venta();
+    QStringList modelos;
+    for (const QString& modelo : Conf_Impresora::kModelos.split(QLatin1Char(','))) {
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), modelo);
+        if (!Facturacion::En_Vuelo::impresora_configurada().isEmpty()) modelos << modelo;
+    }
+    Facturacion::servicios_fiscales() = previos;
+    return modelos;
+}

@@ -195,20 +195,6 @@ private:
     std::function<void(int)> espera_ = Facturacion::espera_consulta_dispositivo();
 };
 
-// The models of the settings dialog's list whose tickets are decided by the printer's last
-// number (the vouchers in flight on a printer), as the program tells them apart.
-QStringList modelos_con_numero() {
-    const ImpresoraPrueba p(t("Sin impresora"));
-    const Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
-    Impresora_Fiscal::enlazar_servicios_venta();
-    QStringList modelos;
-    for (const QString& modelo : Conf_Impresora::kModelos.split(QLatin1Char(','))) {
-        INI_Functions::grabar_parametro_ini(t("IF_Modelo"), modelo);
-        if (!Facturacion::En_Vuelo::impresora_configurada().isEmpty()) modelos << modelo;
-    }
-    Facturacion::servicios_fiscales() = previos;
-    return modelos;
-}
 
 // The message the clerk reads of a ticket printed under another letter.
 QString aviso(const QString& pedida, const QString& impresa, const QString& numero) {

@@ -466,9 +466,12 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
 // press stores the sale under that ticket, once, and nothing prints twice. On every model.
 TEST(VentaDesdeFacturar, UnCierreConErrorQueImprimioNoSeVuelveAImprimir) {
     const SinPausas sin_pausas;
-    for (const char* modelo : {"Epson TM-T900FA", "Hasar", "Epson"}) {
-        SCOPED_TRACE(modelo);
-        TiendaEpson tienda(modelo);
+    // Every model whose tickets the printer's number decides.
+    ASSERT_GE(modelos_con_numero().size(), 3) << modelos_con_numero().join(QLatin1Char(',')).toStdString();
+    for (const QString& nombre : modelos_con_numero()) {
+        SCOPED_TRACE(nombre.toStdString());
+        const QByteArray modelo = nombre.toUtf8();
+        TiendaEpson tienda(modelo.constData());
         ImpresoraPrueba& p = tienda.p;
         Caja caja;
         auto d = caja.abrir();
